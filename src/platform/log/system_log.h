@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace halvex::platform {
+
+// The system log (syslog(3), kept by journald), opened once with the program's name as ident.
+// Callable from any thread.
+void systemLog(std::string_view text);
+
+// Tests observe what reaches the system log; nullptr removes the observer. The observer runs on
+// the logging thread, under the log's lock.
+void setSystemLogObserver(std::function<void(std::string_view)> observer);
+
+}  // namespace halvex::platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace halvex::test {
+
+// True when the binary runs with CI=true: tests that need X or a session bus must not skip there.
+bool runningInCi();
+
+// True when a real X server backs this test binary (its *_xtest.cpp files).
+bool hasXServer();
+
+// True when a D-Bus session bus address is set.
+bool hasSessionBus();
+
+// Spins the Qt event loop until `done` holds or `timeout` passes; returns `done()`.
+bool waitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+}  // namespace halvex::test
+
+// Skips the test outside CI when the facility is missing; fails it in CI.
+#define HX_REQUIRE(available, what)                                           \
+  do {                                                                        \
+    if (!(available)) {                                                       \
+      if (::halvex::test::runningInCi()) FAIL() << what << " missing in CI";   \
+      GTEST_SKIP() << what << " not available";                               \
+    }                                                                         \
+  } while (0)
+
+#define HX_REQUIRE_X() HX_REQUIRE(::halvex::test::hasXServer(), "X server")
+#define HX_REQUIRE_BUS() HX_REQUIRE(::halvex::test::hasSessionBus(), "D-Bus session bus")
