@@ -1,17 +1,18 @@
 // The caller's cost of one log line: what the calling thread pays before it goes on. The disk work
 // runs on the log queue; each run waits for it after the timed loop so runs do not pile up.
-#include "shell/log/ui_log.h"
-#include "shell/log/ui_log_file_manager.h"
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+
+#include "shell/log/ui_log.h"
+#include "shell/log/ui_log_file_manager.h"
 
 namespace {
 
-const std::string kMessage = R"({"ActionTarget":1,"ActionType":13,"ActionKey":239,"ActionValue":4})";
+const std::string kMessage =
+    R"({"ActionTarget":1,"ActionType":13,"ActionKey":239,"ActionValue":4})";
 
 // A file on tmpfs when there is one, so the queue keeps up and the figures show the caller alone.
 std::string benchLogPath() {

@@ -1,14 +1,15 @@
 #include "shell/log/log_file_ops.h"
 
-#include "platform/log/system_log.h"
-#include "shell/log/log_time_stamp.h"
-#include "shell/log/ui_log_file_manager.h"
-
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/log/system_log.h"
+#include "shell/log/log_time_stamp.h"
+#include "shell/log/ui_log_file_manager.h"
 
 using halvex::platform::systemLog;
 
@@ -55,7 +56,7 @@ bool makeParentFolders(const std::string& path) {
     if (prefix.back() == '/') continue;  // "//" in the path
     if (::mkdir(prefix.c_str(), 0700) == 0) continue;
     if (errno != EEXIST) return false;
-    struct stat st{};
+    struct stat st {};
     if (::stat(prefix.c_str(), &st) != 0) return false;
     if (!S_ISDIR(st.st_mode)) {
       errno = ENOTDIR;
@@ -82,7 +83,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 bool createFile(const std::string& path) {
   if (path.empty()) return false;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
     if (S_ISREG(st.st_mode)) return true;
     reportCreateFailure(S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
@@ -96,7 +97,8 @@ bool createFile(const std::string& path) {
     reportCreateFailure(errno);
     return false;
   }
-  const Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+  const Descriptor fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
   if (fd.valid()) return true;
   // Someone made it in between: fine when it is a regular file.
   return errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -113,7 +115,7 @@ bool removeFile(const std::string& path) {
 }
 
 std::int64_t regularFileSize(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return st.st_size;
 }
@@ -128,7 +130,7 @@ void appendLine(const std::string& path, std::string_view line) {
   const Descriptor fd(
       ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) return;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
 
   off_t lineStart = st.st_size;

@@ -6,7 +6,8 @@ namespace halvex::log {
 
 namespace {
 void appendTwoDigits(fmt::memory_buffer& out, int value) {
-  const char digits[] = {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+  const char digits[] = {static_cast<char>('0' + value / 10 % 10),
+                         static_cast<char>('0' + value % 10)};
   out.append(digits, digits + 2);
 }
 }  // namespace

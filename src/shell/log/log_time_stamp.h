@@ -1,7 +1,8 @@
 #pragma once
 
-#include <ctime>
 #include <fmt/format.h>
+
+#include <ctime>
 
 namespace halvex::log {
 

@@ -7,10 +7,14 @@ namespace halvex::log {
 
 char levelLetter(int level) {
   switch (level) {
-    case UILogLevelWarning: return 'W';
-    case UILogLevelInfo: return 'I';
-    case UILogLevelDebug: return 'D';
-    default: return 'E';
+    case UILogLevelWarning:
+      return 'W';
+    case UILogLevelInfo:
+      return 'I';
+    case UILogLevelDebug:
+      return 'D';
+    default:
+      return 'E';
   }
 }
 

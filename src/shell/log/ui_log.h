@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/log/log_format.h"
-
 #include <fmt/format.h>
 
 #include <iterator>
 #include <string_view>
 #include <utility>
+
+#include "shell/log/log_format.h"
 
 // Levels of a lasting diagnostic line. The numbers travel in every call site's second argument:
 // never renumber them.

@@ -1,14 +1,14 @@
 #include "shell/log/ui_log_file_manager.h"
 
-#include "platform/log/system_log.h"
-#include "platform/runloop/serial_queue.h"
-#include "shell/log/log_file_ops.h"
-#include "shell/log/log_time_stamp.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+
+#include "platform/log/system_log.h"
+#include "platform/runloop/serial_queue.h"
+#include "shell/log/log_file_ops.h"
+#include "shell/log/log_time_stamp.h"
 
 using halvex::platform::systemLog;
 

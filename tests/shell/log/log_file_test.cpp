@@ -1,11 +1,11 @@
-#include "log_fixture.h"
-
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <thread>
+
+#include "log_fixture.h"
 
 namespace halvex::test {
 namespace {
@@ -15,13 +15,13 @@ using LogFileTest = LogFixture;
 using Lines = std::vector<std::string>;
 
 mode_t modeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return st.st_mode & 07777;
 }
 
 ino_t inodeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return st.st_ino;
 }
@@ -122,7 +122,9 @@ TEST_F(LogFileTest, UnusablePathLosesOnlyThatLine) {
          fs::create_symlink(f.path("target"), f.path("link"));
          return f.path("link");
        },
-       [](LogFixture& f, const std::string&) { EXPECT_EQ(readFile(f.path("target")), "untouched"); },
+       [](LogFixture& f, const std::string&) {
+         EXPECT_EQ(readFile(f.path("target")), "untouched");
+       },
        {"logFile: creat File Failed:Too many levels of symbolic links",
         "logFile:getFileSize log file create failed"}},
       {"dangling symbolic link",
@@ -146,7 +148,8 @@ TEST_F(LogFileTest, UnusablePathLosesOnlyThatLine) {
          return f.path("plain/sub/log.txt");
        },
        [](LogFixture& f, const std::string&) { EXPECT_EQ(readFile(f.path("plain")), "plain"); },
-       {"logFile: creat File Failed:Not a directory", "logFile:getFileSize log file create failed"}},
+       {"logFile: creat File Failed:Not a directory",
+        "logFile:getFileSize log file create failed"}},
   };
   int round = 0;
   for (const auto& row : rows) {
@@ -163,7 +166,8 @@ TEST_F(LogFileTest, UnusablePathLosesOnlyThatLine) {
     row.check(*this, bad);
     EXPECT_EQ(fileLines(good), Lines{"[I] written"});
     const auto reports = systemLines("logFile");
-    EXPECT_EQ(Lines(reports.begin() + static_cast<long>(reportsBefore), reports.end()), row.reports);
+    EXPECT_EQ(Lines(reports.begin() + static_cast<long>(reportsBefore), reports.end()),
+              row.reports);
   }
 }
 

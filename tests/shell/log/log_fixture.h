@@ -1,9 +1,5 @@
 #pragma once
 
-#include "platform/log/system_log.h"
-#include "shell/log/ui_log.h"
-#include "shell/log/ui_log_file_manager.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +10,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/log/system_log.h"
+#include "shell/log/ui_log.h"
+#include "shell/log/ui_log_file_manager.h"
 
 namespace halvex::test {
 

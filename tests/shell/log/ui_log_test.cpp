@@ -1,7 +1,7 @@
+#include <climits>
+
 #include "log_fixture.h"
 #include "shell/log/log_time_stamp.h"
-
-#include <climits>
 
 namespace halvex::test {
 namespace {
@@ -12,18 +12,24 @@ TEST_F(UILogTest, LevelsGiveTheirLetterAndAnyOtherValueAnError) {
   const struct {
     int level;
     const char* expected;
-  } rows[] = {{UILogLevelError, "[E] x"}, {UILogLevelWarning, "[W] x"}, {UILogLevelInfo, "[I] x"},
-              {UILogLevelDebug, "[D] x"}, {7, "[E] x"},                 {-1, "[E] x"},
+  } rows[] = {{UILogLevelError, "[E] x"},
+              {UILogLevelWarning, "[W] x"},
+              {UILogLevelInfo, "[I] x"},
+              {UILogLevelDebug, "[D] x"},
+              {7, "[E] x"},
+              {-1, "[E] x"},
               {INT_MIN, "[E] x"}};
   for (const auto& row : rows) UILogImpl("UI", row.level, "x");
   const auto seen = systemLines();
   ASSERT_EQ(seen.size(), std::size(rows));
-  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], rows[i].expected) << rows[i].level;
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i], rows[i].expected) << rows[i].level;
 }
 
 TEST_F(UILogTest, ArgumentsReadAsTheirDescription) {
   UILogImpl("UI", UILogLevelInfo, "receive message is:{}", std::string("Status => live"));
-  UILogImpl("UI", UILogLevelInfo, "receive message is:{}", JsonValue{{"ActionTarget", 1}, {"ActionType", 60}});
+  UILogImpl("UI", UILogLevelInfo, "receive message is:{}",
+            JsonValue{{"ActionTarget", 1}, {"ActionType", 60}});
   // Text from a peer that is not UTF-8 is replaced, never thrown on.
   UILogImpl("UI", UILogLevelWarning, "bad:{}", JsonValue(std::string("\xff")));
   const std::string longText(5000, 'a');
