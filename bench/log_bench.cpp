@@ -1,0 +1,61 @@
+// The caller's cost of one log line: what the calling thread pays before it goes on. The disk work
+// runs on the log queue; each run waits for it after the timed loop so runs do not pile up.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "shell/log/ui_log.h"
+#include "shell/log/ui_log_file_manager.h"
+
+namespace {
+
+const std::string kMessage =
+    R"({"ActionTarget":1,"ActionType":13,"ActionKey":239,"ActionValue":4})";
+
+// A file on tmpfs when there is one, so the queue keeps up and the figures show the caller alone.
+std::string benchLogPath() {
+  const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+  return (base / ("hx-log-bench-" + std::to_string(::getpid())) / "log.txt").string();
+}
+
+void BM_PlainFormat(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string text = fmt::format("receive message is:{}", kMessage);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_PlainFormat);
+
+void BM_LogWithoutPath(benchmark::State& state) {
+  UILogFileManager::setFilePath("");
+  for (auto _ : state) UILogImpl("UI", UILogLevelInfo, "receive message is:{}", kMessage);
+}
+BENCHMARK(BM_LogWithoutPath);
+
+void BM_LogWithPath(benchmark::State& state) {
+  const std::string path = benchLogPath();
+  UILogFileManager::setFilePath(path);
+  for (auto _ : state) UILogImpl("UI", UILogLevelInfo, "receive message is:{}", kMessage);
+  UILogFileManager::setFilePath("");
+  UILogFileManager::drainForTests();
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_LogWithPath);
+
+// The file half alone (the system log left out): copying the line into a queued task.
+void BM_QueueLineWithPath(benchmark::State& state) {
+  const std::string path = benchLogPath();
+  const std::string line = "[I] receive message is:" + kMessage;
+  UILogFileManager::setFilePath(path);
+  for (auto _ : state) UILogFileManager::writeString(line);
+  UILogFileManager::setFilePath("");
+  UILogFileManager::drainForTests();
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_QueueLineWithPath);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The log file's disk work, run on the log queue. The file holds meeting data: it is created
+// owner-only, and nothing here follows a symbolic link at the file's own path.
+namespace halvex::log {
+
+// True when a regular file is at `path` or was created (0600; missing folders 0700).
+bool createFile(const std::string& path);
+// True when the file at `path` was removed; a directory never is.
+bool removeFile(const std::string& path);
+// The size of the regular file at `path`, 0 for anything else.
+std::int64_t regularFileSize(const std::string& path);
+// Appends "<time stamp> <line>\n", starting the file afresh first when it is over the size limit.
+// A line that cannot be written is lost alone: the file is left as it was before it.
+void appendLine(const std::string& path, std::string_view line);
+
+}  // namespace halvex::log
