@@ -152,6 +152,8 @@ JsonValue decodeJson(std::string_view utf8, std::string* error) {
     return failed("JSON text of " + std::to_string(utf8.size()) + " bytes is over the limit of " +
                   std::to_string(kMaxMessageBytes) + " bytes");
   }
+  // The parser would take a NUL byte for the end of the text and silently drop what follows.
+  if (utf8.find('\0') != std::string_view::npos) return failed("NUL byte in the JSON text");
   JsonValue result;
   BoundedBuilder builder(result);
   try {
