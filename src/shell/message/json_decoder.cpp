@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace halvex::message {
@@ -35,7 +36,9 @@ class BoundedBuilder {
   bool number_integer(number_integer_t value) { return place(value) != nullptr; }
   bool number_unsigned(number_unsigned_t value) { return place(value) != nullptr; }
   bool number_float(number_float_t value, const string_t&) { return place(value) != nullptr; }
-  bool string(string_t& value) { return place(std::move(value)) != nullptr; }
+  // Copied, not moved: the parser reuses this buffer for the next token, and taking it away would
+  // cost a fresh allocation for every later token.
+  bool string(string_t& value) { return place(std::as_const(value)) != nullptr; }
   bool binary(binary_t&) { return fail("binary values are not JSON"); }
 
   bool start_object(std::size_t) { return open(JsonValue::value_t::object); }
@@ -63,7 +66,7 @@ class BoundedBuilder {
         }
       }
     }
-    pendingMember_ = &members.emplace_back(std::move(name), nullptr).second;
+    pendingMember_ = &members.emplace_back(std::as_const(name), nullptr).second;
     return true;
   }
 
