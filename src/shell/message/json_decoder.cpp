@@ -161,8 +161,7 @@ JsonValue decodeJson(std::string_view utf8, std::string* error) {
   BoundedBuilder builder(result);
   try {
     // The parser checks UTF-8 itself: any byte sequence that is not UTF-8 is a parse error.
-    const bool parsed =
-        JsonValue::sax_parse(utf8.data(), utf8.data() + utf8.size(), &builder);
+    const bool parsed = JsonValue::sax_parse(utf8.data(), utf8.data() + utf8.size(), &builder);
     if (!parsed) return failed(builder.error().empty() ? "invalid JSON text" : builder.error());
   } catch (const std::exception& exception) {
     return failed(exception.what());

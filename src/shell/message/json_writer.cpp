@@ -62,13 +62,27 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
     flush(p);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default: {
         const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
         out.append(escape, sizeof escape);
@@ -110,20 +124,30 @@ class Writer {
 
   void write(const JsonValue& value, int depth) {
     switch (value.type()) {
-      case JsonValue::value_t::object: writeObject(value, depth); break;
-      case JsonValue::value_t::array: writeArray(value, depth); break;
+      case JsonValue::value_t::object:
+        writeObject(value, depth);
+        break;
+      case JsonValue::value_t::array:
+        writeArray(value, depth);
+        break;
       case JsonValue::value_t::string:
         appendEscaped(out_, value.get_ref<const std::string&>());
         break;
-      case JsonValue::value_t::boolean: out_ += value.get<bool>() ? "true" : "false"; break;
+      case JsonValue::value_t::boolean:
+        out_ += value.get<bool>() ? "true" : "false";
+        break;
       case JsonValue::value_t::number_integer:
         appendInteger(out_, value.get<std::int64_t>());
         break;
       case JsonValue::value_t::number_unsigned:
         appendInteger(out_, value.get<std::uint64_t>());
         break;
-      case JsonValue::value_t::number_float: appendFloat(out_, value.get<double>()); break;
-      default: out_ += "null"; break;  // null, and the binary and discarded kinds JSON lacks
+      case JsonValue::value_t::number_float:
+        appendFloat(out_, value.get<double>());
+        break;
+      default:
+        out_ += "null";
+        break;  // null, and the binary and discarded kinds JSON lacks
     }
   }
 

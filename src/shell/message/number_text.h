@@ -20,7 +20,7 @@ std::size_t skipBlanks(std::string_view text, std::size_t pos = 0);
 
 // A decimal integer prefix: after blanks and an optional sign, the digits that follow.
 struct IntegerPrefix {
-  bool found = false;      // at least one digit
+  bool found = false;  // at least one digit
   bool negative = false;
   std::uint64_t magnitude = 0;  // UINT64_MAX when the digits do not fit
 };

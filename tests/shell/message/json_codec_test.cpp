@@ -104,21 +104,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScalarCase{JsonValue(0.5), "0.5"}, ScalarCase{JsonValue(0.1), "0.1"},
         ScalarCase{JsonValue(2.0), "2.0"}, ScalarCase{JsonValue(-0.0), "-0.0"},
-        ScalarCase{JsonValue(1.0 / 3), "0.3333333333333333"},
-        ScalarCase{JsonValue(1e21), "1e+21"}, ScalarCase{JsonValue(5e-324), "5e-324"},
+        ScalarCase{JsonValue(1.0 / 3), "0.3333333333333333"}, ScalarCase{JsonValue(1e21), "1e+21"},
+        ScalarCase{JsonValue(5e-324), "5e-324"},
         ScalarCase{JsonValue(std::numeric_limits<double>::quiet_NaN()), "null"},
         ScalarCase{JsonValue(std::numeric_limits<double>::infinity()), "null"},
-        ScalarCase{JsonValue(std::numeric_limits<std::int64_t>::min()),
-                   "-9223372036854775808"},
-        ScalarCase{JsonValue(std::numeric_limits<std::uint64_t>::max()),
-                   "18446744073709551615"},
+        ScalarCase{JsonValue(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        ScalarCase{JsonValue(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
         ScalarCase{JsonValue(true), "true"}, ScalarCase{JsonValue(nullptr), "null"},
         ScalarCase{JsonValue("a/b"), R"("a/b")"},
         ScalarCase{JsonValue("say \"hi\"\\\n\t\r\b\f"), R"("say \"hi\"\\\n\t\r\b\f")"},
         ScalarCase{JsonValue(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\x7f\""},
         ScalarCase{JsonValue("会议 ✓ 😀"), "\"会议 ✓ 😀\""},
         // stray bytes from another application's text become U+FFFD instead of invalid JSON
-        ScalarCase{JsonValue("a\xff" "b\xc3"), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""},
+        ScalarCase{JsonValue("a\xff"
+                             "b\xc3"),
+                   "\"a\xEF\xBF\xBD"
+                   "b\xEF\xBF\xBD\""},
         ScalarCase{JsonValue("\xed\xa0\x80"),  // an encoded surrogate
                    "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
         ScalarCase{JsonValue("\xc0\xaf"),  // an overlong '/'
@@ -139,9 +140,8 @@ TEST(CompactWriter, NestedJsonTextHasNoBlanks) {
 }
 
 TEST(Decoder, ReadsAnIncomingKeyedMessage) {
-  const JsonValue message = decodeMessage(
-      R"({"ActionTarget":5,"ActionType":"13","ActionKey":224,)"
-      R"("ActionValue":["Ann",1,2],"isOnBangsScreen":true})");
+  const JsonValue message = decodeMessage(R"({"ActionTarget":5,"ActionType":"13","ActionKey":224,)"
+                                          R"("ActionValue":["Ann",1,2],"isOnBangsScreen":true})");
   EXPECT_EQ(readInt64(member(message, kActionType)), HXActionTypeValue);
   EXPECT_EQ(readInt64(member(message, kActionKey)), HXActionKeyVideoInfo);
   const JsonValue* info = arrayWithAtLeast(member(message, kActionValue), 3);
@@ -219,30 +219,29 @@ std::string overLimit() {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, HostileInput,
-    ::testing::Values(
-        HostileCase{"ArraysNested100000Deep", deeplyNested('[', ']', 100000)},
-        HostileCase{"ObjectsNested100000Deep",
-                    [] {
-                      std::string text;
-                      for (int i = 0; i < 100000; ++i) text += "{\"a\":";
-                      return text + "1" + std::string(100000, '}');
-                    }()},
-        HostileCase{"UnclosedNesting", std::string(100000, '[')},
-        HostileCase{"OverSixteenMiB", overLimit()},
-        HostileCase{"InvalidUtf8InString", "{\"ActionValue\":\"a\xff\"}"},
-        HostileCase{"Utf8Overlong", "{\"ActionValue\":\"\xc0\xaf\"}"},
-        HostileCase{"EncodedSurrogate", "{\"ActionValue\":\"\xed\xa0\x80\"}"},
-        HostileCase{"LoneEscapedSurrogate", R"({"ActionValue":"\ud800"})"},
-        HostileCase{"InvalidUtf8OutsideString", "{\"ActionTarget\":2\xff}"},
-        HostileCase{"TopLevelArray", R"([{"ActionTarget":2}])"},
-        HostileCase{"TopLevelNumber", "2"}, HostileCase{"TopLevelString", R"("{}")"},
-        HostileCase{"TopLevelNull", "null"}, HostileCase{"Empty", ""},
-        HostileCase{"Truncated", R"({"ActionTarget":2,)"},
-        HostileCase{"TrailingJunk", R"({"ActionTarget":2} x)"},
-        HostileCase{"NumberOverflow", R"({"ActionValue":1e400})"},
-        HostileCase{"TrailingNul", std::string("{\"a\":1}\0", 8)},
-        HostileCase{"NulThenMore", std::string("{\"a\":1}\0{\"b\":2}", 15)},
-        HostileCase{"Comments", "{/* no */\"a\":1}"}),
+    ::testing::Values(HostileCase{"ArraysNested100000Deep", deeplyNested('[', ']', 100000)},
+                      HostileCase{"ObjectsNested100000Deep",
+                                  [] {
+                                    std::string text;
+                                    for (int i = 0; i < 100000; ++i) text += "{\"a\":";
+                                    return text + "1" + std::string(100000, '}');
+                                  }()},
+                      HostileCase{"UnclosedNesting", std::string(100000, '[')},
+                      HostileCase{"OverSixteenMiB", overLimit()},
+                      HostileCase{"InvalidUtf8InString", "{\"ActionValue\":\"a\xff\"}"},
+                      HostileCase{"Utf8Overlong", "{\"ActionValue\":\"\xc0\xaf\"}"},
+                      HostileCase{"EncodedSurrogate", "{\"ActionValue\":\"\xed\xa0\x80\"}"},
+                      HostileCase{"LoneEscapedSurrogate", R"({"ActionValue":"\ud800"})"},
+                      HostileCase{"InvalidUtf8OutsideString", "{\"ActionTarget\":2\xff}"},
+                      HostileCase{"TopLevelArray", R"([{"ActionTarget":2}])"},
+                      HostileCase{"TopLevelNumber", "2"}, HostileCase{"TopLevelString", R"("{}")"},
+                      HostileCase{"TopLevelNull", "null"}, HostileCase{"Empty", ""},
+                      HostileCase{"Truncated", R"({"ActionTarget":2,)"},
+                      HostileCase{"TrailingJunk", R"({"ActionTarget":2} x)"},
+                      HostileCase{"NumberOverflow", R"({"ActionValue":1e400})"},
+                      HostileCase{"TrailingNul", std::string("{\"a\":1}\0", 8)},
+                      HostileCase{"NulThenMore", std::string("{\"a\":1}\0{\"b\":2}", 15)},
+                      HostileCase{"Comments", "{/* no */\"a\":1}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decoder, TextExactlyAtTheLimitIsRead) {
@@ -262,9 +261,9 @@ TEST(Decoder, ErrorTextIsClearedOnSuccess) {
 }
 
 TEST(Codec, PrettyOutputDecodesToTheSameValue) {
-  const JsonValue value = decodeJson(
-      R"({"s":"\u4f1a\n\"/","n":-12,"u":18446744073709551615,"f":0.1,"b":false,)"
-      R"("z":null,"a":[[],{},[{"x":[1.5]}]]})");
+  const JsonValue value =
+      decodeJson(R"({"s":"\u4f1a\n\"/","n":-12,"u":18446744073709551615,"f":0.1,"b":false,)"
+                 R"("z":null,"a":[[],{},[{"x":[1.5]}]]})");
   ASSERT_TRUE(value.is_object());
   EXPECT_EQ(decodeJson(writePretty(value)), value);
   EXPECT_EQ(decodeJson(writeCompact(value)), value);

@@ -28,8 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase{"{{-1920,-12.25},{1920,1080}}", QRectF(-1920, -12.25, 1920, 1080)},
                       RectCase{"  {{ +3 ,4 } , { 5e1 , .5 }}", QRectF(3, 4, 50, 0.5)},
                       RectCase{"1 2 3 4 5", QRectF(1, 2, 3, 4)},
-                      RectCase{"{{7, 8}}", QRectF(7, 8, 0, 0)},
-                      RectCase{"", QRectF(0, 0, 0, 0)},
+                      RectCase{"{{7, 8}}", QRectF(7, 8, 0, 0)}, RectCase{"", QRectF(0, 0, 0, 0)},
                       RectCase{"garbage", QRectF(0, 0, 0, 0)},
                       // a number too large for a double counts, as 0, so the order holds
                       RectCase{"{{1e400, 2}, {3, 4}}", QRectF(0, 2, 3, 4)},
@@ -56,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RectWrite{QRectF(0, 0, 1440, 900), "{{0, 0}, {1440, 900}}"},
                       RectWrite{QRectF(10.5, 20, 100, 50), "{{10.5, 20}, {100, 50}}"},
                       RectWrite{QRectF(-0.0, -300, 0.1, 1e21), "{{0, -300}, {0.1, 1e+21}}"},
-                      RectWrite{QRectF(1.0 / 3, 2, 3, 4),
-                                "{{0.3333333333333333, 2}, {3, 4}}"}));
+                      RectWrite{QRectF(1.0 / 3, 2, 3, 4), "{{0.3333333333333333, 2}, {3, 4}}"}));
 
 TEST(RectText, NonFiniteNumbersAreWrittenAsZero) {
   const double inf = std::numeric_limits<double>::infinity();

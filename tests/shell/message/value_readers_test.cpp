@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"18446744073709551616.0", I64::max(), I32::max(), U64::max(), true},
         ReadCase{R"("99999999999999999999999")", I64::max(), I32::max(), U64::max(), true},
         ReadCase{R"("-99999999999999999999999")", I64::min(), I32::min(), 0, true},
-        ReadCase{R"("9223372036854775808")", I64::max(), I32::max(), 9223372036854775808ull,
-                 true},
+        ReadCase{R"("9223372036854775808")", I64::max(), I32::max(), 9223372036854775808ull, true},
         ReadCase{R"("-9223372036854775808")", I64::min(), I32::min(), 0, true},
         // a NaN-like text is read by its digit prefix only
         ReadCase{R"("1e400")", 1, 1, 1, true}, ReadCase{R"("nan")", 0, 0, 0, false},
@@ -96,9 +95,9 @@ TEST(Readers, MissingMemberReadsZeroAndFalse) {
 TEST(Readers, NonFiniteNumbersBuiltInProcessReadZero) {
   // JSON cannot carry them, but a value built in this process can hold them; a plain cast would
   // be undefined behaviour.
-  for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity()}) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     const JsonValue value = bad;
     EXPECT_EQ(readInt64(&value), 0);
     EXPECT_EQ(readInt32(&value), 0);
@@ -132,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{R"("1e400")", 0.0}, FloatCase{R"("-1e400")", 0.0},
                       FloatCase{R"("nan")", 0.0}, FloatCase{R"("inf")", 0.0},
                       FloatCase{R"("infinity")", 0.0}, FloatCase{R"("abc")", 0.0},
-                      FloatCase{R"(".")", 0.0}, FloatCase{"[0.5]", 0.0},
-                      FloatCase{"null", 0.0}));
+                      FloatCase{R"(".")", 0.0}, FloatCase{"[0.5]", 0.0}, FloatCase{"null", 0.0}));
 
 TEST(Readers, StringsAreUsedUnchangedAndOnlyFromStrings) {
   const JsonValue text = " 12 ";
