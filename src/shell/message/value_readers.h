@@ -17,10 +17,16 @@ namespace halvex::message {
 const JsonValue* member(const JsonValue& object, std::string_view key);
 // Element `index` of an array, or nullptr when `array` is null, not an array, or too short.
 const JsonValue* element(const JsonValue* array, std::size_t index);
+// `value` when it is an array of at least `count` elements, else nullptr: a row that reads
+// positions 0..count-1 checks this first and leaves its message without effect otherwise.
+const JsonValue* arrayWithAtLeast(const JsonValue* value, std::size_t count);
+// True for a number, a boolean or a string: the JSON types an integer or truth value is read from.
+bool isScalar(const JsonValue* value);
 
 // Integers: a JSON number (fraction cut off), true/false (1/0), or a string that begins, after
-// blanks and an optional sign, with decimal digits; anything else reads 0. Values that do not fit
-// saturate; NaN and infinities read 0.
+// blanks (space, tab, line feed, vertical tab, form feed, carriage return) and an optional sign,
+// with decimal digits; anything else reads 0. Values that do not fit saturate (a negative value
+// read as unsigned is 0); NaN and infinities read 0. Never locale-dependent.
 std::int64_t readInt64(const JsonValue* value);
 std::int32_t readInt32(const JsonValue* value);
 std::uint64_t readUnsigned(const JsonValue* value);
@@ -35,6 +41,8 @@ double readFloat(const JsonValue* value);
 
 // The string itself, or nullopt when the value is not a string.
 std::optional<std::string> readString(const JsonValue* value);
+// The same without a copy: the string inside `value`, or nullptr when it is not a string.
+const std::string* stringRef(const JsonValue* value);
 
 // Rectangle text `{{x, y}, {w, h}}`, read leniently: the first four numbers in order, missing
 // ones 0 (as the original reader does). Nullopt when the value is not a string.

@@ -1,0 +1,49 @@
+// libFuzzer entry: decodes arbitrary bytes as an incoming message and reads every member with
+// every reader, then writes the result back out both ways.
+#include "shell/message/json_codec.h"
+#include "shell/message/value_readers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void readAll(const JsonValue& value, int depth) {
+  const JsonValue* pointer = &value;
+  (void)halvex::message::readInt64(pointer);
+  (void)halvex::message::readInt32(pointer);
+  (void)halvex::message::readUnsigned(pointer);
+  (void)halvex::message::readBool(pointer);
+  (void)halvex::message::readFloat(pointer);
+  (void)halvex::message::readRectText(pointer);
+  if (value.is_array()) {
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+      if (const JsonValue* item = halvex::message::element(pointer, i)) readAll(*item, depth + 1);
+    }
+  } else if (value.is_object()) {
+    for (const auto& item : value.items()) {
+      if (const JsonValue* found = halvex::message::member(value, item.key())) {
+        readAll(*found, depth + 1);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const JsonValue message = halvex::message::decodeMessage(text);
+  readAll(message, 0);
+  // What is written must read back unchanged (indentation can push it past the size limit).
+  const std::string pretty = halvex::message::writePretty(message);
+  if (pretty.size() <= halvex::message::kMaxMessageBytes &&
+      halvex::message::decodeMessage(pretty) != message) {
+    __builtin_trap();
+  }
+  (void)halvex::message::writeCompact(message);
+  (void)halvex::message::rectFromText(text);
+  return 0;
+}
