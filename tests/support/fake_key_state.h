@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/keys/key_state_source.h"
-#include "platform/runloop/clock.h"
-
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+
+#include "platform/keys/key_state_source.h"
+#include "platform/runloop/clock.h"
 
 namespace halvex::test {
 

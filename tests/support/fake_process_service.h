@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/process/process_service.h"
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/process/process_service.h"
 
 namespace halvex::test {
 

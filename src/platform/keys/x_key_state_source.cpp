@@ -1,12 +1,11 @@
-#include "platform/keys/key_state_source.h"
-
-#include "platform/x11/xcb_reply.h"
-
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <vector>
+
+#include "platform/keys/key_state_source.h"
+#include "platform/x11/xcb_reply.h"
 
 namespace halvex::platform {
 
@@ -36,8 +35,8 @@ class XKeyStateSource final : public KeyStateSource {
     if (originalKeyCode != kOriginalKeyCodeSpace || spaceKeycodes_.empty()) return false;
     if (xcb_connection_has_error(connection_)) return false;
     xcb_generic_error_t* error = nullptr;
-    auto keymap = x11::adoptReply(
-        xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), &error));
+    auto keymap =
+        x11::adoptReply(xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), &error));
     x11::adoptReply(error);
     if (!keymap) return false;
     for (xcb_keycode_t code : spaceKeycodes_) {
@@ -53,6 +52,8 @@ class XKeyStateSource final : public KeyStateSource {
 
 }  // namespace
 
-std::unique_ptr<KeyStateSource> makeXKeyStateSource() { return std::make_unique<XKeyStateSource>(); }
+std::unique_ptr<KeyStateSource> makeXKeyStateSource() {
+  return std::make_unique<XKeyStateSource>();
+}
 
 }  // namespace halvex::platform

@@ -1,11 +1,11 @@
 #include "platform/process/linux_process_service.h"
 
+#include <unistd.h>
+
 #include "platform/process/pidfd_watch.h"
 #include "platform/process/proc_scan.h"
 #include "platform/process/x_app_activation.h"
 #include "platform/x11/x_connection.h"
-
-#include <unistd.h>
 
 namespace halvex::platform {
 

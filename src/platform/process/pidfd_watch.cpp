@@ -1,13 +1,13 @@
 #include "platform/process/pidfd_watch.h"
 
-#include "platform/runloop/run_loop.h"
-
 #include <fmt/format.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/runloop/run_loop.h"
 
 namespace halvex::platform {
 

@@ -18,7 +18,8 @@ constexpr std::string_view kDeletedMark = " (deleted)";
 
 // A /proc entry name that is a process id; anything else (self, sys, a name that overflows) is not.
 std::optional<ProcessId> processIdFromName(std::string_view name) {
-  if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (name.empty() ||
+      !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   ProcessId pid = 0;

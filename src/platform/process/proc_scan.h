@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/process/process_service.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/process/process_service.h"
 
 namespace halvex::platform::procfs {
 

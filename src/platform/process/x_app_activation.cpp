@@ -1,13 +1,13 @@
 #include "platform/process/x_app_activation.h"
 
-#include "platform/x11/xcb_reply.h"
-
 #include <xcb/res.h>
 
 #include <array>
 #include <climits>
 #include <cstring>
 #include <optional>
+
+#include "platform/x11/xcb_reply.h"
 
 namespace halvex::platform::x11 {
 
@@ -34,15 +34,17 @@ XcbReply<Reply> fetch(xcb_connection_t* connection, Cookie cookie, Fetch fetchRe
 std::optional<std::array<xcb_atom_t, kAtomCount>> internAtoms(xcb_connection_t* connection) {
   std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
   for (std::size_t i = 0; i < kAtomCount; ++i) {
-    cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])),
-                                 kAtomNames[i]);
+    cookies[i] = xcb_intern_atom(
+        connection, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
   }
   std::array<xcb_atom_t, kAtomCount> atoms{};
   bool complete = true;
   for (std::size_t i = 0; i < kAtomCount; ++i) {
     auto reply = fetch<xcb_intern_atom_reply_t>(connection, cookies[i], xcb_intern_atom_reply);
-    if (!reply || reply->atom == XCB_ATOM_NONE) complete = false;
-    else atoms[i] = reply->atom;
+    if (!reply || reply->atom == XCB_ATOM_NONE)
+      complete = false;
+    else
+      atoms[i] = reply->atom;
   }
   if (!complete) return std::nullopt;
   return atoms;
@@ -54,8 +56,8 @@ bool hasClientIds(xcb_connection_t* connection) {
   if (!extension || !extension->present) return false;
   auto version = fetch<xcb_res_query_version_reply_t>(
       connection, xcb_res_query_version(connection, 1, 2), xcb_res_query_version_reply);
-  return version && (version->server_major > 1 ||
-                     (version->server_major == 1 && version->server_minor >= 2));
+  return version &&
+         (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
 }
 
 // A 32-bit property of the wanted type; everything else another client may have written is ignored.
@@ -87,7 +89,8 @@ ProcessId pidFromProperty(const xcb_get_property_reply_t* reply) {
 
 std::vector<ClientWindow> clientList(xcb_connection_t* connection, xcb_atom_t clientListAtom) {
   std::vector<xcb_window_t> roots;
-  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it)) {
+  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+       xcb_screen_next(&it)) {
     roots.push_back(it.data->root);
   }
   std::vector<xcb_get_property_cookie_t> cookies;
@@ -142,7 +145,7 @@ std::vector<ProcessId> ownersWith(xcb_connection_t* connection, xcb_atom_t wmPid
     // A window destroyed since the list was read answers with an error: it has no owner.
     if (useClientIds) {
       auto ids = fetch<xcb_res_query_client_ids_reply_t>(connection, idCookies[i],
-                                                          xcb_res_query_client_ids_reply);
+                                                         xcb_res_query_client_ids_reply);
       owners[i] = pidFromClientIds(ids.get());
     }
     auto property =

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/process/process_service.h"
-
 #include <xcb/xcb.h>
 
 #include <vector>
+
+#include "platform/process/process_service.h"
 
 namespace halvex::platform::x11 {
 

@@ -1,7 +1,5 @@
 #include "shell/keys/hx_key_event_filter.h"
 
-#include "platform/keys/key_state_source.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +7,8 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
+
+#include "platform/keys/key_state_source.h"
 
 namespace halvex::shell {
 
@@ -43,8 +43,7 @@ bool isTextEntryWidget(const QWidget* widget) {
          widget->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
-HXKeyEventFilter::HXKeyEventFilter(std::optional<int> watchedQtKey,
-                                   std::atomic<bool>& stopMoniror)
+HXKeyEventFilter::HXKeyEventFilter(std::optional<int> watchedQtKey, std::atomic<bool>& stopMoniror)
     : watchedQtKey_(watchedQtKey), stopMoniror_(stopMoniror) {}
 
 bool HXKeyEventFilter::eventFilter(QObject* receiver, QEvent* event) {

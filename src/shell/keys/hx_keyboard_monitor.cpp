@@ -1,14 +1,13 @@
 #include "shell/keys/hx_keyboard_monitor.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <chrono>
+
 #include "platform/log/system_log.h"
 #include "platform/runloop/run_loop.h"
 #include "shell/keys/hx_key_event_filter.h"
 #include "shell/keys/key_hold_tracker.h"
-
-#include <QCoreApplication>
-#include <QGuiApplication>
-
-#include <chrono>
 
 namespace {
 
@@ -37,7 +36,8 @@ HXKeyboardMonitorEnvironment HXKeyboardMonitorEnvironment::system() {
   };
 }
 
-HXKeyboardMonitor::HXKeyboardMonitor() : HXKeyboardMonitor(HXKeyboardMonitorEnvironment::system()) {}
+HXKeyboardMonitor::HXKeyboardMonitor()
+    : HXKeyboardMonitor(HXKeyboardMonitorEnvironment::system()) {}
 
 HXKeyboardMonitor::HXKeyboardMonitor(HXKeyboardMonitorEnvironment environment)
     : environment_(std::move(environment)) {
@@ -57,7 +57,8 @@ void HXKeyboardMonitor::registerKey(std::uint16_t keyCode) {
   if (_keyDealEvent) return;
   _keyDealEvent = std::make_unique<halvex::shell::HXKeyEventFilter>(
       halvex::shell::qtKeyForOriginalKeyCode(keyCode), _stopMoniror);
-  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(_keyDealEvent.get());
+  if (QCoreApplication* app = QCoreApplication::instance())
+    app->installEventFilter(_keyDealEvent.get());
 }
 
 void HXKeyboardMonitor::monitorKey(std::uint16_t keyCode, std::function<void(bool)> result) {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/keys/key_state_source.h"
-#include "platform/runloop/clock.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +8,9 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/keys/key_state_source.h"
+#include "platform/runloop/clock.h"
 
 namespace halvex::shell {
 class HXKeyEventFilter;

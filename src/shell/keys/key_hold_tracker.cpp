@@ -3,8 +3,10 @@
 namespace halvex::shell {
 
 std::optional<bool> KeyHoldTracker::step(bool keyDown, TimePoint now, Seconds holdTime) {
-  if (!keyDown) pressStart_.reset();
-  else if (!pressStart_) pressStart_ = now;
+  if (!keyDown)
+    pressStart_.reset();
+  else if (!pressStart_)
+    pressStart_ = now;
 
   if (keyDown == lastReported_) return std::nullopt;
   // A release differs from the reported state only after a hold was reported, which already

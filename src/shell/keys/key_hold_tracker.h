@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/runloop/clock.h"
-
 #include <chrono>
 #include <optional>
+
+#include "platform/runloop/clock.h"
 
 namespace halvex::shell {
 

@@ -1,11 +1,11 @@
-#include "platform/keys/key_state_source.h"
-#include "platform/x11/xcb_reply.h"
-#include "support/test_env.h"
-
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
+
+#include "platform/keys/key_state_source.h"
+#include "platform/x11/xcb_reply.h"
+#include "support/test_env.h"
 
 using namespace halvex::platform;
 
@@ -49,7 +49,8 @@ class SyntheticKeyboard {
   // The round trip afterwards means the server has applied the key before anyone asks for it.
   void send(std::uint8_t type, xcb_keycode_t code) {
     xcb_test_fake_input(connection_, type, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-    x11::adoptReply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    x11::adoptReply(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 
   xcb_connection_t* connection_;

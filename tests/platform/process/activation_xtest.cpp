@@ -1,18 +1,17 @@
+#include <unistd.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
 #include "platform/process/linux_process_service.h"
 #include "platform/process/x_app_activation.h"
 #include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
 #include "support/test_env.h"
-
-#include <QProcess>
-#include <QStandardPaths>
-#include <QWidget>
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstring>
-#include <optional>
 
 using namespace halvex::platform;
 using namespace std::chrono_literals;
@@ -21,7 +20,8 @@ namespace {
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
   auto reply = x11::adoptReply(xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
       nullptr));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -52,8 +52,9 @@ class WindowManager {
     if (openbox.isEmpty()) return "openbox is not installed";
     process_.start(openbox, {"--sm-disable", "--replace"});
     if (!process_.waitForStarted(5000)) return "openbox did not start";
-    if (!halvex::test::waitUntil(
-            [&] { return rootWindowProperty(connection, "_NET_SUPPORTING_WM_CHECK").has_value(); })) {
+    if (!halvex::test::waitUntil([&] {
+          return rootWindowProperty(connection, "_NET_SUPPORTING_WM_CHECK").has_value();
+        })) {
       return "openbox did not take the display";
     }
     return {};

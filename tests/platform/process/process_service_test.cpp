@@ -1,22 +1,21 @@
-#include "platform/process/linux_process_service.h"
-#include "platform/process/proc_scan.h"
-#include "platform/runloop/run_loop.h"
-#include "support/test_env.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
-
 #include <fmt/format.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <filesystem>
 #include <optional>
+
+#include "platform/process/linux_process_service.h"
+#include "platform/process/proc_scan.h"
+#include "platform/runloop/run_loop.h"
+#include "support/test_env.h"
 
 extern char** environ;
 
@@ -116,12 +115,9 @@ TEST(ProcessServiceTest, ExecutableReplacedOnDiskKeepsItsName) {
 
 TEST(ProcessServiceTest, ExecutableNameOfLinkTargets) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> rows = {
-      {"/usr/bin/tavi", "tavi"},
-      {"/opt/Tavi Client/tavi client", "tavi client"},
-      {"/usr/bin/tavi (deleted)", "tavi"},
-      {"relative", "relative"},
-      {"/usr/bin/", std::nullopt},
-      {"", std::nullopt},
+      {"/usr/bin/tavi", "tavi"},           {"/opt/Tavi Client/tavi client", "tavi client"},
+      {"/usr/bin/tavi (deleted)", "tavi"}, {"relative", "relative"},
+      {"/usr/bin/", std::nullopt},         {"", std::nullopt},
       {" (deleted)", std::nullopt},
   };
   for (const auto& [target, expected] : rows) {

@@ -1,9 +1,5 @@
 #include "shell/keys/hx_keyboard_monitor.h"
 
-#include "platform/log/system_log.h"
-#include "support/fake_key_state.h"
-#include "support/test_env.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,11 +7,14 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/log/system_log.h"
+#include "support/fake_key_state.h"
+#include "support/test_env.h"
 
 using halvex::platform::kOriginalKeyCodeSpace;
 using namespace std::chrono_literals;
@@ -29,7 +28,9 @@ class KeyRecorder final : public QWidget {
   std::vector<std::pair<QEvent::Type, int>> received;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override { received.emplace_back(event->type(), event->key()); }
+  void keyPressEvent(QKeyEvent* event) override {
+    received.emplace_back(event->type(), event->key());
+  }
   void keyReleaseEvent(QKeyEvent* event) override {
     received.emplace_back(event->type(), event->key());
   }
@@ -170,8 +171,9 @@ TEST_F(KeyboardMonitorTest, FilterSwallowsTheWatchedKeyOutsideTextEntry) {
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
   QApplication::sendEvent(recorder, &repeat);
   QTest::keyClick(recorder, Qt::Key_A);
-  EXPECT_EQ(recorder->received, (std::vector<std::pair<QEvent::Type, int>>{
-                                    {QEvent::KeyPress, Qt::Key_A}, {QEvent::KeyRelease, Qt::Key_A}}));
+  EXPECT_EQ(recorder->received,
+            (std::vector<std::pair<QEvent::Type, int>>{{QEvent::KeyPress, Qt::Key_A},
+                                                       {QEvent::KeyRelease, Qt::Key_A}}));
 
   focus(textField);
   QTest::keyClicks(textField, "a b");
