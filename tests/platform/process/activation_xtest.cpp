@@ -1,0 +1,158 @@
+#include <unistd.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "platform/process/linux_process_service.h"
+#include "platform/process/x_app_activation.h"
+#include "platform/x11/x_connection.h"
+#include "platform/x11/xcb_reply.h"
+#include "support/test_env.h"
+
+using namespace halvex::platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+  auto reply = x11::adoptReply(xcb_intern_atom_reply(
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::optional<xcb_window_t> rootWindowProperty(xcb_connection_t* connection, const char* name) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  auto reply = x11::adoptReply(xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, root, atom(connection, name), XCB_ATOM_WINDOW, 0, 1),
+      nullptr));
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+    return std::nullopt;
+  }
+  xcb_window_t window = 0;
+  std::memcpy(&window, xcb_get_property_value(reply.get()), 4);
+  return window;
+}
+
+// The display's window manager: the one already running, else an openbox started for the test
+// (Xvfb has none, and without one nobody keeps _NET_CLIENT_LIST). A running window manager is
+// never replaced.
+class WindowManager {
+ public:
+  // Empty when the display has a window manager; else the reason none could be started.
+  std::string ensure(xcb_connection_t* connection) {
+    if (rootWindowProperty(connection, "_NET_SUPPORTING_WM_CHECK")) return {};
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (openbox.isEmpty()) return "openbox is not installed";
+    process_.start(openbox, {"--sm-disable", "--replace"});
+    if (!process_.waitForStarted(5000)) return "openbox did not start";
+    if (!halvex::test::waitUntil([&] {
+          return rootWindowProperty(connection, "_NET_SUPPORTING_WM_CHECK").has_value();
+        })) {
+      return "openbox did not take the display";
+    }
+    return {};
+  }
+
+  ~WindowManager() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) process_.kill();
+    process_.waitForFinished(3000);
+  }
+
+ private:
+  QProcess process_;
+};
+
+bool isManaged(xcb_connection_t* connection, xcb_window_t window) {
+  const auto windows = x11::managedClientWindows(connection);
+  return std::any_of(windows.begin(), windows.end(),
+                     [&](const x11::ClientWindow& client) { return client.window == window; });
+}
+
+// Shows the widget until the window manager manages it: one that has just started may drop a map
+// request that comes while it sets itself up.
+bool showManaged(xcb_connection_t* connection, QWidget& widget) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    widget.show();
+    const auto window = static_cast<xcb_window_t>(widget.winId());
+    if (halvex::test::waitUntil([&] { return isManaged(connection, window); }, 1s)) return true;
+    widget.hide();
+  }
+  return false;
+}
+
+std::optional<xcb_window_t> managedWindowOf(xcb_connection_t* connection, pid_t pid) {
+  const auto windows = x11::managedClientWindows(connection);
+  const auto owners = x11::ownersOf(connection, windows);
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    if (owners[i] == pid) return windows[i].window;
+  }
+  return std::nullopt;
+}
+
+class ActivationXTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HX_REQUIRE_X();
+    connection = x11::mainThreadConnection();
+    ASSERT_NE(connection, nullptr);
+    const std::string problem = windowManager.ensure(connection);
+    HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
+  }
+  void TearDown() override {
+    if (other.state() != QProcess::NotRunning) {
+      other.kill();
+      other.waitForFinished(3000);
+    }
+  }
+
+  xcb_connection_t* connection = nullptr;
+  WindowManager windowManager;
+  QProcess other;
+};
+
+}  // namespace
+
+TEST_F(ActivationXTest, ActivatesTheWindowsOfTheProcessAskedFor) {
+  LinuxProcessService service;
+  QWidget ours;
+  ours.setWindowTitle("ours");
+  ours.resize(200, 120);
+  ASSERT_TRUE(showManaged(connection, ours));
+  const auto ourWindow = static_cast<xcb_window_t>(ours.winId());
+  EXPECT_EQ(managedWindowOf(connection, ::getpid()), ourWindow);
+
+  // A window of another process, which sets no _NET_WM_PID: its owner comes from the server.
+  other.start("xmessage", {"-name", "hxother", "another application"});
+  ASSERT_TRUE(other.waitForStarted(5000));
+  const auto otherPid = static_cast<pid_t>(other.processId());
+  std::optional<xcb_window_t> otherWindow;
+  ASSERT_TRUE(halvex::test::waitUntil([&] {
+    otherWindow = managedWindowOf(connection, otherPid);
+    return otherWindow.has_value();
+  }));
+
+  EXPECT_TRUE(service.activateApplication(otherPid));
+  EXPECT_TRUE(halvex::test::waitUntil(
+      [&] { return rootWindowProperty(connection, "_NET_ACTIVE_WINDOW") == otherWindow; }));
+
+  EXPECT_TRUE(service.activateApplication(::getpid()));
+  EXPECT_TRUE(halvex::test::waitUntil(
+      [&] { return rootWindowProperty(connection, "_NET_ACTIVE_WINDOW") == ourWindow; }));
+}
+
+TEST_F(ActivationXTest, ProcessWithoutWindowsIsNotActivated) {
+  LinuxProcessService service;
+  other.start("sleep", {"30"});
+  ASSERT_TRUE(other.waitForStarted(5000));
+  EXPECT_FALSE(service.activateApplication(static_cast<pid_t>(other.processId())));
+  EXPECT_FALSE(service.activateApplication(0x7ffffff0));
+}
