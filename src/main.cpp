@@ -1,7 +1,16 @@
 #include <QApplication>
 
+#include "app/app_delegate.h"
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  return QApplication::exec();
+
+  AppDelegate delegate;
+  if (delegate.applicationDidFinishLaunching(programWindowTargets()) ==
+      AppDelegate::LaunchResult::AnotherInstanceRunning)
+    return 1;
+  const int status = QApplication::exec();
+  delegate.applicationWillTerminate();
+  return status;
 }

@@ -1,9 +1,13 @@
 #include "shell/link/main_app_link.h"
 
-// Until the link is wired in, outgoing messages have nowhere to go.
+#include "shell/link/app_communication_manager.h"
+
 namespace halvex::link {
 
-void sendMessageToMainApp(const JsonValue&) {}
-void sendLogToMainApp(const std::string&) {}
+void sendMessageToMainApp(const JsonValue& message) {
+  AppCommunicationManager::shareInstance().sendMessageToMainApp(message);
+}
+
+void sendLogToMainApp(const std::string& text) { AppCommunicationManager::sendLogToMainApp(text); }
 
 }  // namespace halvex::link

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "shell/message/json_value.h"
-
 #include <QRectF>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "shell/message/json_value.h"
 
 // What the link calls on the controllers of the other subsystems, all on the main thread inside
 // the routing of one message. Each window controller implements its target; a controller that is

@@ -1,0 +1,256 @@
+#include "shell/link/app_communication_manager.h"
+
+#include <fmt/format.h>
+
+#include <mutex>
+
+#include "platform/log/system_log.h"
+#include "platform/process/linux_process_service.h"
+#include "shell/link/link_constants.h"
+#include "shell/log/ui_log.h"
+#include "shell/message/action_codes.h"
+#include "shell/message/json_codec.h"
+#include "shell/message/value_readers.h"
+
+using namespace halvex;
+
+namespace {
+
+// The process-wide instance; created once, on the main thread, and never destroyed.
+std::unique_ptr<AppCommunicationManager>& sharedSlot() {
+  static std::unique_ptr<AppCommunicationManager> instance;
+  return instance;
+}
+std::once_flag sharedOnce;
+
+LinkServices linuxServices() {
+  LinkServices services;
+  services.ports = platform::makeUnixMessagePortService();
+  services.notifications = platform::makeDBusDistributedNotificationCenter();
+  services.processes = std::make_unique<platform::LinuxProcessService>();
+  return services;
+}
+
+// The serialiser writes the member as `"ActionKey" : 208`: that text marks the microphone-level
+// query, which is neither written to the system log nor sent through the fallback.
+bool carriesMicLevelKey(std::string_view text) {
+  static const std::string marker = fmt::format("\"ActionKey\" : {}", int(HXActionKeyMicLevel));
+  return text.find(marker) != std::string_view::npos;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  const JsonValue probe = JsonValue(std::string(bytes));
+  try {
+    (void)probe.dump(-1, ' ', false, nlohmann::detail::error_handler_t::strict);
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+AppCommunicationManager& AppCommunicationManager::shareInstance() {
+  std::call_once(sharedOnce, [] {
+    if (!sharedSlot()) sharedSlot() = std::make_unique<AppCommunicationManager>(linuxServices());
+  });
+  return *sharedSlot();
+}
+
+bool AppCommunicationManager::createSharedInstance(LinkServices services) {
+  bool created = false;
+  std::call_once(sharedOnce, [&] {
+    sharedSlot() = std::make_unique<AppCommunicationManager>(std::move(services));
+    created = true;
+  });
+  return created;
+}
+
+AppCommunicationManager::AppCommunicationManager(LinkServices services)
+    : services_(std::move(services)) {
+  _addCFNotificationObserver();
+  const WindowTargets& targets = services_.targets;
+  if (targets.makeShareSelect) _shareSelectWC = targets.makeShareSelect();
+  // Creating the cover window's manager loads its window at once.
+  (void)screenCapture();
+  _isOnBangsScreen = false;
+  if (targets.makeAnnotationBar) _annotationBarWC = targets.makeAnnotationBar();
+  if (targets.makeLittleWindow) _moreLittleWC = targets.makeLittleWindow();
+  if (targets.makeIncomingNotice) _incomingNoticeWindowController = targets.makeIncomingNotice();
+
+  _statusLogTimer = std::make_unique<platform::TimerSource>(
+      platform::kCommonModes, link::kStatusLogInterval, true,
+      [] { UILogImpl("UI", UILogLevelInfo, "Status => live"); });
+  _statusLogTimer->start(platform::Clock::Duration::zero());
+}
+
+AppCommunicationManager::~AppCommunicationManager() {
+  if (_statusLogTimer) _statusLogTimer->cancel();
+  _removeObserver();
+  if (services_.notifications && fallbackObserver_)
+    services_.notifications->removeObserver(fallbackObserver_);
+}
+
+void AppCommunicationManager::_addCFNotificationObserver() {
+  if (!services_.notifications) return;
+  fallbackObserver_ = services_.notifications->addObserver(
+      std::string(link::kFallbackNotificationName),
+      [this](const std::string& name, const std::string& object,
+             const platform::UserInfo& userInfo) {
+        _mCFNotificationCallback(name, object, userInfo);
+      });
+}
+
+AppCommunicationManager::ListenResult AppCommunicationManager::startListenning() {
+  // A listener that is still open is closed first: its socket name is taken again below.
+  mMsgPortListenner.reset();
+  platform::CreateResult result = services_.ports->createLocal(
+      link::kLocalPortName, [this](std::int32_t messageId, std::string_view request) {
+        return onRecvMessageCallBack(messageId, request);
+      });
+  if (result.status != platform::CreateStatus::Created) {
+    UILogImpl("UI", UILogLevelError, "AppCommu:MessagePort: local messagePort create failed:{}",
+              result.detail);
+    return result.status == platform::CreateStatus::NameInUse ? ListenResult::NameInUse
+                                                              : ListenResult::Failed;
+  }
+  mMsgPortListenner = std::move(result.port);
+  UILogImpl("UI", UILogLevelInfo, "start listenning");
+  return ListenResult::Listening;
+}
+
+void AppCommunicationManager::endLisenning() { mMsgPortListenner.reset(); }
+
+std::string AppCommunicationManager::onRecvMessageCallBack(std::int32_t messageId,
+                                                           std::string_view request) {
+  constexpr std::string_view kReplyHead = "i have receive:";
+  std::string reply(kReplyHead);
+  if (request.empty() || messageId == link::kOutgoingMessageId) {
+    reply += "(null)";
+    return reply;
+  }
+  if (!isValidUtf8(request)) {
+    // Routed as an empty message: the watch, the notch flag and the receive log still act.
+    _handleMessage(std::nullopt);
+    reply += "(null)";
+    return reply;
+  }
+  _handleMessage(request);
+  reply += request;
+  return reply;
+}
+
+void AppCommunicationManager::_mCFNotificationCallback(const std::string& name,
+                                                       const std::string& object,
+                                                       const platform::UserInfo& userInfo) {
+  if (object != link::kFallbackMainClientObject || name != link::kFallbackNotificationName) return;
+  const auto text = userInfo.find(link::kFallbackMessageKey);
+  if (text == userInfo.end()) return;
+  UILogImpl("UI", UILogLevelInfo, "AppCommu:CFNotification: receive msg is:{}", text->second);
+  _handleMessage(text->second);
+}
+
+void AppCommunicationManager::_handleMessage(std::optional<std::string_view> text) {
+  _startAppObserver();
+  JsonValue message =
+      dictionaryWithJsonString(text ? std::optional<std::string>(*text) : std::nullopt);
+  if (!message.is_object()) message = JsonValue::object();
+  _isOnBangsScreen = message::readBool(message::member(message, kIsOnBangsScreen));
+  const std::int64_t key = message::readInt64(message::member(message, kActionKey));
+  if (key != HXActionKeyMicLevel)
+    UILogImpl("UI", UILogLevelInfo, "receive message is:{}", text.value_or("(null)"));
+  route(message);
+}
+
+JsonValue AppCommunicationManager::dictionaryWithJsonString(
+    const std::optional<std::string>& text) const {
+  if (!text) return JsonValue();
+  std::string error;
+  JsonValue value = message::decodeJson(*text, &error);
+  if (value.is_discarded()) {
+    platform::systemLog(fmt::format("json解析失败：{}", error));
+    return JsonValue();
+  }
+  return value;
+}
+
+std::optional<std::string> AppCommunicationManager::_convertToJsonData(
+    const JsonValue& message) const {
+  return message::writePretty(message);
+}
+
+void AppCommunicationManager::sendMessageToMainApp(const JsonValue& message) {
+  sendDictionary(message);
+}
+
+void AppCommunicationManager::sendLogToMainApp(const std::optional<std::string>& text) {
+  if (text) shareInstance().sendLog(*text);
+}
+
+void AppCommunicationManager::sendLog(const std::string& text) {
+  sendDictionary(
+      {{kActionTarget, HXActionTargetApp}, {kActionType, HXActionTypeLog}, {kActionValue, text}});
+}
+
+void AppCommunicationManager::sendDictionary(const JsonValue& message) {
+  if (auto text = _convertToJsonData(message))
+    (void)sendMessageToDameonWith(text, link::kOutgoingMessageId);
+}
+
+std::optional<std::string> AppCommunicationManager::sendMessageToDameonWith(
+    const std::optional<std::string>& text, std::int32_t msgID) {
+  if (!text) return std::nullopt;
+  if (_remoteMsgPort && !_remoteMsgPort->isValid()) {
+    UILogImpl("UI", UILogLevelError, "AppCommu:MessagePort: remote messagePort is invalid! msg:{}",
+              *text);
+    _remoteMsgPort.reset();
+  }
+  if (!_remoteMsgPort) {
+    _remoteMsgPort = services_.ports->connectRemote(link::kRemotePortName);
+    if (!_remoteMsgPort) {
+      UILogImpl("UI", UILogLevelError,
+                "AppCommu:MessagePort: remote messagePort create failed! msg:{}", *text);
+      _sendMessageThroughCFNotification(*text);
+      return std::nullopt;
+    }
+    if (!_remoteMsgPort->isValid()) {
+      UILogImpl("UI", UILogLevelError,
+                "AppCommu:MessagePort: remote messagePort create invalid! msg:{}", *text);
+      _sendMessageThroughCFNotification(*text);
+      return std::nullopt;
+    }
+  }
+  if (!carriesMicLevelKey(*text))
+    platform::systemLog(fmt::format("AppCommu:MessagePort: send msg is :{}", *text));
+
+  // Our own reference: a nested send inside the wait may drop the cached port.
+  const std::shared_ptr<platform::RemotePort> port = _remoteMsgPort;
+  const platform::SendOutcome outcome =
+      port->send(msgID, *text, link::kSendTimeout, link::kReplyTimeout);
+  if (outcome.status == platform::SendStatus::Success) return std::string("end");
+
+  UILogImpl("UI", UILogLevelDebug, "AppCommu:MessagePort: remote messagePort send failed:{}",
+            outcome.code());
+  if (outcome.delivered) {
+    // The main client has the request and may have acted on it; microphone, camera and stop-share
+    // are toggles, so a second delivery through the fallback would undo or repeat them.
+    UILogImpl("UI", UILogLevelWarning,
+              "AppCommu:MessagePort: request delivered without reply, not sent again:{}", *text);
+    return std::nullopt;
+  }
+  _sendMessageThroughCFNotification(*text);
+  return std::nullopt;
+}
+
+void AppCommunicationManager::_sendMessageThroughCFNotification(const std::string& text) {
+  if (carriesMicLevelKey(text)) {
+    if (cfLogCount % link::kMicLevelDropLogEvery == 0)
+      UILogImpl("UI", UILogLevelInfo, "AppCommu:CFNotification: not send msg is:{}", text);
+    if (++cfLogCount > link::kMicLevelDropCounterWrap) cfLogCount = 0;
+    return;
+  }
+  UILogImpl("UI", UILogLevelInfo, "AppCommu:CFNotification: send msg is:{}", text);
+  if (!services_.notifications) return;
+  services_.notifications->post(link::kFallbackNotificationName, link::kFallbackOwnObject,
+                                {{link::kFallbackMessageKey, text}});
+}

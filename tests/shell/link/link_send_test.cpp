@@ -1,0 +1,126 @@
+// Sending to the main client: the port, its failures and the fallback.
+
+#include "link_fixture.h"
+
+using namespace halvex;
+using namespace halvex::test;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class LinkSend : public LinkFixture {};
+
+const std::string kText = "{\n  \"ActionTarget\" : 2,\n  \"ActionType\" : 13\n}";
+const std::string kMicQuery =
+    "{\n  \"ActionTarget\" : 2,\n  \"ActionType\" : 14,\n  \"ActionKey\" : 208\n}";
+
+TEST_F(LinkSend, AnsweredSendReturnsEnd) {
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  EXPECT_THAT(sentTexts(), ElementsAre(kText));
+  EXPECT_THAT(postedTexts(), IsEmpty());
+  EXPECT_EQ(logCount("AppCommu:MessagePort: send msg is :" + kText), 1);
+  EXPECT_EQ(link_->sendMessageToDameonWith(std::nullopt, 33), std::nullopt);
+  EXPECT_EQ(sentTexts().size(), 1u);
+}
+
+TEST_F(LinkSend, WithoutTheMainClientsPortEveryTextTakesTheFallbackOnce) {
+  ports_->remoteAvailable = false;
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), std::nullopt);
+  EXPECT_THAT(postedTexts(), ElementsAre(kText));
+  EXPECT_EQ(center_->posts.front().object, "com.halvex.subappRel");
+  EXPECT_EQ(center_->posts.front().name, "com.halvex.cfnotification");
+  EXPECT_EQ(logCount("[E] AppCommu:MessagePort: remote messagePort create failed! msg:"), 1);
+  EXPECT_EQ(logCount("[I] AppCommu:CFNotification: send msg is:"), 1);
+}
+
+TEST_F(LinkSend, MicLevelQueriesAreDroppedAndEveryFortiethIsLogged) {
+  ports_->remoteAvailable = false;
+  for (int i = 0; i < 81; ++i) link_->sendMessageToDameonWith(kMicQuery, 33);
+  EXPECT_THAT(postedTexts(), IsEmpty());
+  EXPECT_EQ(logCount("AppCommu:CFNotification: not send msg is:"), 3);  // 1st, 41st, 81st
+  EXPECT_EQ(logCount("send msg is :"), 0) << "never in the system log either";
+  EXPECT_EQ(link_->fallbackDropCountForTests(), 81);
+}
+
+TEST_F(LinkSend, InvalidNewPortTakesTheFallbackAndIsReplacedAtTheNextSend) {
+  ports_->remoteValidOnConnect = false;
+  link_->sendMessageToDameonWith(kText, 33);
+  EXPECT_THAT(postedTexts(), ElementsAre(kText));
+  EXPECT_EQ(logCount("[E] AppCommu:MessagePort: remote messagePort create invalid! msg:"), 1);
+
+  ports_->remoteValidOnConnect = true;
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  EXPECT_EQ(logCount("[E] AppCommu:MessagePort: remote messagePort is invalid! msg:"), 1);
+  EXPECT_EQ(connectCount(), 2);
+  EXPECT_THAT(sentTexts(), ElementsAre(kText));
+}
+
+struct FailureCase {
+  platform::SendStatus status;
+  bool delivered;
+  bool takesFallback;
+};
+
+TEST_F(LinkSend, FailedSendTakesTheFallbackUnlessTheRequestWasDelivered) {
+  const FailureCase cases[] = {
+      {platform::SendStatus::SendTimeout, false, true},
+      {platform::SendStatus::InvalidPort, false, true},
+      {platform::SendStatus::TransportError, false, true},
+      // The main client has the request and may have acted on it: a toggle sent twice is undone.
+      {platform::SendStatus::ReplyTimeout, true, false},
+      {platform::SendStatus::BecameInvalid, true, false},
+  };
+  for (const FailureCase& c : cases) {
+    center_->posts.clear();
+    scriptNextOutcome(c.status, c.delivered);
+    EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), std::nullopt);
+    EXPECT_EQ(postedTexts().size(), c.takesFallback ? 1u : 0u) << int(c.status);
+    EXPECT_GE(logCount("[D] AppCommu:MessagePort: remote messagePort send failed:" +
+                       std::to_string(int(c.status))),
+              1);
+  }
+}
+
+// A send waits in a nested loop; a message routed inside that wait may send again and replace the
+// cached port. The outer send keeps its own reference and finishes normally.
+TEST_F(LinkSend, NestedSendThatDropsTheCachedPortLeavesTheOuterSendIntact) {
+  bool nested = false;
+  duringSend([&](FakeRemotePort& port) {
+    if (nested) return;
+    nested = true;
+    port.invalidate();
+    EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  });
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  EXPECT_EQ(connectCount(), 2);
+}
+
+TEST_F(LinkSend, SecondListenerOnTheNameIsRefused) {
+  EXPECT_EQ(link_->startListenning(), AppCommunicationManager::ListenResult::Listening);
+  ports_->createFailure = platform::CreateStatus::NameInUse;
+  EXPECT_EQ(link_->startListenning(), AppCommunicationManager::ListenResult::NameInUse);
+}
+
+TEST(LinkStatus, StatusTimerLogsAtOnceAndEveryTwentySeconds) {
+  std::atomic<int> lines = 0;
+  platform::setSystemLogObserver([&](std::string_view line) {
+    if (line == "[I] Status => live") ++lines;
+  });
+  platform::VirtualClock clock;
+  platform::RunLoop::main().setClock(&clock);
+  {
+    AppCommunicationManager link(LinkServices{std::make_unique<FakeMessagePortService>(),
+                                              std::make_unique<FakeDistributedNotificationCenter>(),
+                                              std::make_unique<FakeProcessService>(),
+                                              WindowTargets{}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines, 1);
+    clock.advance(std::chrono::seconds(59));
+    EXPECT_EQ(lines, 3);
+  }
+  platform::RunLoop::main().setClock(nullptr);
+  platform::setSystemLogObserver(nullptr);
+}
+
+}  // namespace

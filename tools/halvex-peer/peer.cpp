@@ -1,0 +1,76 @@
+#include "peer.h"
+
+#include "shell/link/link_constants.h"
+
+using namespace halvex;
+
+Peer::Peer(PeerOptions options, std::ostream& out)
+    : options_(std::move(options)),
+      out_(out),
+      ports_(platform::makeUnixMessagePortService()),
+      notifications_(platform::makeDBusDistributedNotificationCenter()) {}
+
+Peer::~Peer() {
+  if (observer_) notifications_->removeObserver(observer_);
+}
+
+bool Peer::startListening() {
+  platform::CreateResult created = ports_->createLocal(
+      link::kRemotePortName,
+      [this](std::int32_t id, std::string_view request) { return answer(id, request); });
+  if (created.status != platform::CreateStatus::Created) {
+    out_ << "cannot listen on " << link::kRemotePortName << ": " << created.detail << std::endl;
+    return false;
+  }
+  listener_ = std::move(created.port);
+  observer_ = notifications_->addObserver(
+      std::string(link::kFallbackNotificationName),
+      [this](const std::string&, const std::string& object, const platform::UserInfo& info) {
+        const auto text = info.find(link::kFallbackMessageKey);
+        if (object != link::kFallbackOwnObject || text == info.end()) return;
+        out_ << "fallback:\n" << text->second << std::endl;
+      });
+  out_ << "listening on " << link::kRemotePortName << std::endl;
+  return true;
+}
+
+std::string Peer::answer(std::int32_t messageId, std::string_view request) {
+  out_ << "request " << messageId << ":\n" << request << std::endl;
+  // The companion ignores what the main client answers; an acknowledgement is enough.
+  return "ok";
+}
+
+int Peer::sendAll() {
+  int failed = 0;
+  for (const std::string& text : options_.messages)
+    if (!sendOne(text)) ++failed;
+  return failed;
+}
+
+bool Peer::sendOne(const std::string& text) {
+  if (options_.fallback) {
+    if (!notifications_->isAvailable()) {
+      out_ << "no session bus: fallback unavailable" << std::endl;
+      return false;
+    }
+    notifications_->post(link::kFallbackNotificationName, link::kFallbackMainClientObject,
+                         {{link::kFallbackMessageKey, text}});
+    out_ << "posted: " << text << std::endl;
+    return true;
+  }
+  if (!companion_ || !companion_->isValid())
+    companion_ = ports_->connectRemote(link::kLocalPortName);
+  if (!companion_) {
+    out_ << "no companion listening on " << link::kLocalPortName << std::endl;
+    return false;
+  }
+  const std::shared_ptr<platform::RemotePort> port = companion_;
+  const platform::SendOutcome outcome =
+      port->send(options_.messageId, text, std::chrono::seconds(1), options_.replyTimeout);
+  if (outcome.status != platform::SendStatus::Success) {
+    out_ << "send failed: " << outcome.code() << std::endl;
+    return false;
+  }
+  out_ << "reply: " << outcome.reply.value_or(std::string()) << std::endl;
+  return true;
+}
