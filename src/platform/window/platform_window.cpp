@@ -8,7 +8,10 @@
 #include <algorithm>
 
 #include "platform/geometry/y_up_geometry.h"
+#include "platform/window/background_drag.h"
 #include "platform/window/compositing.h"
+#include "platform/window/stacking_keeper.h"
+#include "platform/window/x_window_ops.h"
 
 namespace halvex::platform {
 
@@ -58,6 +61,8 @@ PlatformWindow::PlatformWindow(QWidget* window, const WindowOptions& options)
     connect(handle, &QWindow::screenChanged, this, &PlatformWindow::screenChanged);
   }
   connect(&Compositing::instance(), &Compositing::activeChanged, this, [this] { applyShape(); });
+  applySpaces();
+  setMovableByBackground(options_.movableByBackground);
 }
 
 PlatformWindow::~PlatformWindow() {
@@ -81,6 +86,8 @@ void PlatformWindow::show(bool activate) {
   raiseSerial_ = nextRaiseSerial();
   widget_->show();
   if (activate) widget_->activateWindow();
+  // X keeps a window's stacking position across unmap and map: a window shown again must be
+  // restacked after the map, never only before it.
   restack();
 }
 
@@ -159,13 +166,42 @@ WindowNumber PlatformWindow::windowNumber() const {
 
 QScreen* PlatformWindow::screen() const { return widget_->screen(); }
 
-void PlatformWindow::applySpaces() {}
+void PlatformWindow::applySpaces() {
+  xcb_connection_t* connection = x11::windowConnection();
+  if (!connection || !widget_->windowHandle()) return;
+  const auto window = static_cast<xcb_window_t>(widget_->winId());
+  const bool managedAndMapped = !options_.overrideRedirect && x11::hasWindowManager(connection) &&
+                                x11::isViewable(connection, window);
+  if (spaces_ == Spaces::AllSpaces) {
+    x11::setDesktop(connection, window, managedAndMapped, &x11::kAllDesktops);
+  } else if (managedAndMapped) {
+    // Leaving every desktop: EWMH has no "current" value, so name the current desktop.
+    const std::uint32_t current = x11::currentDesktop(connection);
+    x11::setDesktop(connection, window, true, &current);
+  } else {
+    // Unmapped: without the property the manager puts the window on the current desktop.
+    x11::setDesktop(connection, window, false, nullptr);
+  }
+  xcb_flush(connection);
+}
 
-void PlatformWindow::restack() {}
+void PlatformWindow::restack() { StackingKeeper::instance().restack(this); }
 
 bool PlatformWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == widget_ && event->type() == QEvent::Move) emit moved();
-  return QObject::eventFilter(watched, event);
+  if (watched != widget_) return false;
+  switch (event->type()) {
+    case QEvent::Move:
+      emit moved();
+      break;
+    case QEvent::Show:
+      // Shown by code that did not go through orderFront: keep the level order all the same.
+      raiseSerial_ = nextRaiseSerial();
+      StackingKeeper::instance().restackSoon();
+      break;
+    default:
+      break;
+  }
+  return false;
 }
 
 }  // namespace halvex::platform

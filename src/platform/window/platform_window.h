@@ -56,6 +56,9 @@ class PlatformWindow : public QObject {
   ~PlatformWindow() override;
 
   QWidget* widget() const { return widget_; }
+  const WindowOptions& options() const { return options_; }
+  // Grows each time the window is shown or raised; at equal levels the larger is on top.
+  std::uint64_t raiseSerial() const { return raiseSerial_; }
 
   // Shows the window without activating it, and keeps the level order.
   void orderFront();
@@ -123,8 +126,6 @@ class PlatformWindow : public QObject {
   QRegion visibleShape_;
   std::uint64_t raiseSerial_ = 0;  // at equal levels the larger is on top
   class BackgroundDrag* drag_ = nullptr;
-
-  friend class StackingKeeper;
 };
 
 }  // namespace halvex::platform
