@@ -10,6 +10,7 @@
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/utf8.h"
 #include "shell/message/value_readers.h"
 
 using namespace halvex;
@@ -36,16 +37,6 @@ LinkServices linuxServices() {
 bool carriesMicLevelKey(std::string_view text) {
   static const std::string marker = fmt::format("\"ActionKey\" : {}", int(HXActionKeyMicLevel));
   return text.find(marker) != std::string_view::npos;
-}
-
-bool isValidUtf8(std::string_view bytes) {
-  const JsonValue probe = JsonValue(std::string(bytes));
-  try {
-    (void)probe.dump(-1, ' ', false, nlohmann::detail::error_handler_t::strict);
-    return true;
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -129,7 +120,7 @@ std::string AppCommunicationManager::onRecvMessageCallBack(std::int32_t messageI
     reply += "(null)";
     return reply;
   }
-  if (!isValidUtf8(request)) {
+  if (!message::isValidUtf8(request)) {
     // Routed as an empty message: the watch, the notch flag and the receive log still act.
     _handleMessage(std::nullopt);
     reply += "(null)";
@@ -152,8 +143,7 @@ void AppCommunicationManager::_mCFNotificationCallback(const std::string& name,
 
 void AppCommunicationManager::_handleMessage(std::optional<std::string_view> text) {
   _startAppObserver();
-  JsonValue message =
-      dictionaryWithJsonString(text ? std::optional<std::string>(*text) : std::nullopt);
+  JsonValue message = dictionaryWithJsonString(text);
   if (!message.is_object()) message = JsonValue::object();
   _isOnBangsScreen = message::readBool(message::member(message, kIsOnBangsScreen));
   const std::int64_t key = message::readInt64(message::member(message, kActionKey));
@@ -163,7 +153,7 @@ void AppCommunicationManager::_handleMessage(std::optional<std::string_view> tex
 }
 
 JsonValue AppCommunicationManager::dictionaryWithJsonString(
-    const std::optional<std::string>& text) const {
+    std::optional<std::string_view> text) const {
   if (!text) return JsonValue();
   std::string error;
   JsonValue value = message::decodeJson(*text, &error);

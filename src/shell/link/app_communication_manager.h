@@ -50,7 +50,7 @@ class AppCommunicationManager {
   bool isOnBangsScreenMac() const { return _isOnBangsScreen; }
 
   std::optional<std::string> _convertToJsonData(const JsonValue& message) const;
-  JsonValue dictionaryWithJsonString(const std::optional<std::string>& text) const;
+  JsonValue dictionaryWithJsonString(std::optional<std::string_view> text) const;
 
   // The local port's callback: routes the request (unless its id is 33 or it has no data) and
   // returns the reply bytes.
