@@ -23,8 +23,10 @@ QStringList dataDirectories(const std::optional<std::string>& xdgDataHome,
     if (!clean.isEmpty() && !dirs.contains(clean)) dirs.push_back(clean);
   };
 
-  if (xdgDataHome && !xdgDataHome->empty())
-    add(QString::fromStdString(*xdgDataHome));
+  const QString dataHome =
+      absoluteOrEmpty(xdgDataHome ? QString::fromStdString(*xdgDataHome) : QString());
+  if (!dataHome.isEmpty())
+    add(dataHome);
   else if (home && !home->empty())
     add(QString::fromStdString(*home) + QStringLiteral("/.local/share"));
 

@@ -12,8 +12,8 @@ namespace halvex::bundle {
 inline constexpr char kMainClientBundleIdentifier[] = "com.brisko.TaviClient";
 
 // $XDG_DATA_HOME (default ~/.local/share), then each entry of $XDG_DATA_DIRS (default
-// /usr/local/share:/usr/share), best first. Unset or empty values take their defaults; relative
-// entries are ignored, as the XDG rules ask.
+// /usr/local/share:/usr/share), best first. Unset, empty or relative values take their defaults;
+// relative entries of the list are ignored, as the XDG rules ask.
 QStringList dataDirectories(const std::optional<std::string>& xdgDataHome,
                             const std::optional<std::string>& xdgDataDirs,
                             const std::optional<std::string>& home);
