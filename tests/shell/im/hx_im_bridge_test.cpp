@@ -308,6 +308,25 @@ TEST_F(IMBridgeTest, LogsEachCommandReceivedAndSent) {
                    }));
 }
 
+TEST(IMStatusManagerTest, AddUnreadCountOnlyWhileRunningAndNotShown) {
+  NotificationCenter center;
+  int unreadPosts = 0;
+  center.addObserver(&unreadPosts, HXIMUnreadDidChangeNotification,
+                     [&](const halvex::Notification&) { ++unreadPosts; });
+  HXIMStatusManager status(&center);
+  status.addUnreadCount();  // not running
+  EXPECT_EQ(status.getUnreadCount(), 0u);
+  status.updateStatus({HXIMCommandLoad, std::nullopt});
+  status.addUnreadCount();
+  status.addUnreadCount();
+  EXPECT_EQ(status.getUnreadCount(), 2u);
+  EXPECT_EQ(unreadPosts, 2);
+  status.updateStatus({HXIMCommandShow, std::nullopt});  // clears: one more post
+  status.addUnreadCount();                               // shown: nothing
+  EXPECT_EQ(status.getUnreadCount(), 0u);
+  EXPECT_EQ(unreadPosts, 3);
+}
+
 TEST(IMCommandsHandlerTest, BuildsContentForCountAndLoadOnly) {
   EXPECT_EQ(HXIMCommandsHandler::commandFrom(HXIMCommandUnread, "4").content, "4");
   EXPECT_EQ(HXIMCommandsHandler::commandFrom(HXIMCommandUnread, 4).content, "4");
