@@ -6,20 +6,22 @@
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
-
 #include <cmath>
 
 namespace halvex::bundle {
 
+QString resourceRootFor(const QString& executableDir) {
+  if (executableDir.isEmpty()) return QString();
+  const QDir exeDir(executableDir);
+  for (const char* relative : {"../share/halvex-subapp", "../../share/halvex-subapp"}) {
+    const QString candidate = exeDir.absoluteFilePath(QString::fromLatin1(relative));
+    if (QFileInfo(candidate).isDir()) return QDir(candidate).canonicalPath();
+  }
+  return QString();
+}
+
 QString resourceRoot() {
-  static const QString root = [] {
-    const QDir exeDir(QCoreApplication::applicationDirPath());
-    for (const char* relative : {"../share/halvex-subapp", "../../share/halvex-subapp"}) {
-      const QString candidate = exeDir.absoluteFilePath(QString::fromLatin1(relative));
-      if (QFileInfo(candidate).isDir()) return QDir(candidate).canonicalPath();
-    }
-    return QString();
-  }();
+  static const QString root = resourceRootFor(QCoreApplication::applicationDirPath());
   return root;
 }
 

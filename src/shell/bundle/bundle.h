@@ -10,6 +10,9 @@ namespace halvex::bundle {
 
 // The resource folder, found relative to the running executable; empty when there is none.
 QString resourceRoot();
+// The same for an executable in `executableDir`: <dir>/../share/halvex-subapp when installed,
+// <dir>/../../share/halvex-subapp for tools and tests one level deeper in the build tree.
+QString resourceRootFor(const QString& executableDir);
 
 // The image `name` from images/: `<name>.svg` rendered at its own size times `devicePixelRatio`,
 // else `<name>@2x.png` (for ratios above 1) or `<name>.png`. A null pixmap when there is none.
