@@ -1,8 +1,8 @@
 #include "app/main_window_controller.h"
 
-#include "platform/window/platform_window.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/window/platform_window.h"
 
 using namespace halvex::platform;
 

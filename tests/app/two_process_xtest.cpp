@@ -110,6 +110,12 @@ TEST_F(TwoProcesses, RepliesAndTheAppAnswers) {
   EXPECT_THAT(ignored, Not(HasSubstr("request 33")));
 }
 
+TEST_F(TwoProcesses, ChatCommandReachesTheChatMirror) {
+  // "imsh": the chat window is shown.
+  peer({R"({"ActionTarget": 7, "ActionValue": {"commandKey": 1768780648}})"});
+  EXPECT_TRUE(logShows(R"([I] IM => "recv msg)")) << log_;
+}
+
 TEST_F(TwoProcesses, FallbackCarriesMessagesBothWays) {
   auto center = platform::makeDBusDistributedNotificationCenter();
   ASSERT_TRUE(center->isAvailable());
