@@ -43,7 +43,11 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
 
   void close() {
     readSource_.reset();
-    writeNotifier_.reset();
+    if (writeNotifier_) {
+      // We may be inside its own activated() signal: let Qt delete it once that has returned.
+      writeNotifier_->setEnabled(false);
+      writeNotifier_.release()->deleteLater();
+    }
     fd_.reset();
   }
 

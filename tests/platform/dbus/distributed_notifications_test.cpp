@@ -57,8 +57,27 @@ TEST(DistributedNotifications, OwnPostComesBackToObserversOfItsName) {
   ASSERT_TRUE(waitUntil([&] { return all.size() == 2; }));
   ASSERT_EQ(byName.size(), 1u);  // the filtered observer saw only its name
   EXPECT_EQ(byName[0], (Seen{wanted, "com.halvex.subappRel", info}));
-  EXPECT_EQ(all[0].name, other);  // in the order posted
-  EXPECT_EQ(all[1], byName[0]);
+  EXPECT_TRUE(all[0] == byName[0] || all[1] == byName[0]);
+  EXPECT_TRUE(all[0].name == other || all[1].name == other);
+}
+
+TEST(DistributedNotifications, PostsOfAnotherSenderArriveInOrder) {
+  HX_REQUIRE_BUS();
+  // A second connection of its own stands in for the main client's process.
+  auto sender = makeDBusDistributedNotificationCenter(std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+  auto receiver = makeDBusDistributedNotificationCenter();
+  ASSERT_TRUE(sender->isAvailable());
+  const std::string name = uniqueName("com.halvex.cfnotification");
+  std::vector<std::string> texts;
+  receiver->addObserver(
+      name, [&](auto&, auto&, const UserInfo& info) { texts.push_back(info.at("message")); });
+  std::vector<std::string> posted;
+  for (int i = 0; i < 50; ++i) {
+    posted.push_back("message " + std::to_string(i));
+    sender->post(name, "com.halvex.mainappRel", {{"message", posted.back()}});
+  }
+  ASSERT_TRUE(waitUntil([&] { return texts.size() == posted.size(); }));
+  EXPECT_EQ(texts, posted);
 }
 
 TEST(DistributedNotifications, PostFromAnotherProgramIsReceivedAndMalformedOnesIgnored) {
@@ -86,14 +105,16 @@ TEST(DistributedNotifications, PostFromAnotherProgramIsReceivedAndMalformedOnesI
                        "--signal", target, QString::fromStdString("\"" + name + "\""),
                        "\"com.halvex.mainappRel\"", "{'message': 'text'}"}))
       << "gdbus emit failed";
+  // The bus keeps each sender's order, not the order between senders: wait before the next.
+  ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen[0], (Seen{name, "com.halvex.mainappRel", {{"message", "text"}}}));
   ASSERT_TRUE(
       runTool("dbus-send", {"--session", "--type=signal", "/com/halvex/DistributedNotifications",
                             target, QString::fromStdString("string:" + name),
                             "string:com.halvex.mainappRel", "dict:string:string:message,second"}));
   ASSERT_TRUE(waitUntil([&] { return seen.size() >= 2; }));
-  waitUntil([] { return false; }, 100ms);  // nothing else trails in
+  waitUntil([] { return false; }, 100ms);  // the malformed ones never turn up
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], (Seen{name, "com.halvex.mainappRel", {{"message", "text"}}}));
   EXPECT_EQ(seen[1].userInfo, (UserInfo{{"message", "second"}}));
 }
 
