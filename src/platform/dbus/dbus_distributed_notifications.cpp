@@ -67,7 +67,17 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
     // No sender filter: every process of the session may post, this one included.
     connected_ = bus_.connect(QString(), kObjectPath, kInterface, kMember, receiver_.get(),
                               SLOT(receive(QDBusMessage)));
-    if (!connected_) logUnavailableOnce(bus_.lastError().message().toStdString());
+    if (!connected_) {
+      logUnavailableOnce(bus_.lastError().message().toStdString());
+      return;
+    }
+    // The bus takes our match rule asynchronously. One round trip after it means the rule is in
+    // force, so a post made once this centre exists is not missed (the main client may post as
+    // soon as it sees us start).
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    bus_.call(ping, QDBus::Block, 2000);
   }
 
   ~DBusDistributedNotificationCenter() override {

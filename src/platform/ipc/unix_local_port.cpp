@@ -43,7 +43,11 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
 
   void close() {
     readSource_.reset();
-    writeNotifier_.reset();
+    if (writeNotifier_) {
+      // We may be inside its own activated() signal: let Qt delete it once that has returned.
+      writeNotifier_->setEnabled(false);
+      writeNotifier_.release()->deleteLater();
+    }
     fd_.reset();
   }
 
@@ -55,36 +59,32 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
   // Reads exactly what the current frame still needs, so nothing past it is ever buffered.
   void onReadable() {
     auto self = shared_from_this();
-    const bool headerKnown = input_.size() >= port_frame::kRequestHeaderBytes;
-    const std::size_t wanted =
-        headerKnown ? port_frame::kRequestHeaderBytes + header_.length - input_.size()
-                    : port_frame::kRequestHeaderBytes - input_.size();
-    const std::size_t before = input_.size();
-    input_.resize(before + wanted);
-    std::size_t got = 0;
-    const IoStatus status = socket_io::readSome(fd_.get(), input_.data() + before, wanted, got);
-    input_.resize(before + got);
-    if (status == IoStatus::PeerGone || status == IoStatus::Error) {
-      closeSoon(std::move(self));
-      return;
-    }
-    if (!headerKnown && input_.size() == port_frame::kRequestHeaderBytes) {
-      header_ = port_frame::parseRequestHeader(input_);
+    for (;;) {
+      const bool headerKnown = headerBytes_.size() == port_frame::kRequestHeaderBytes;
+      std::string& target = headerKnown ? payload_ : headerBytes_;
+      const std::size_t wanted =
+          (headerKnown ? header_.length : port_frame::kRequestHeaderBytes) - target.size();
+      const std::size_t before = target.size();
+      target.resize(before + wanted);
+      std::size_t got = 0;
+      const IoStatus status = socket_io::readSome(fd_.get(), target.data() + before, wanted, got);
+      target.resize(before + got);
+      if (status == IoStatus::PeerGone || status == IoStatus::Error) return closeSoon(self);
+      if (status == IoStatus::WouldBlock) return;
+      if (headerKnown) break;
+      header_ = port_frame::parseRequestHeader(headerBytes_);
       if (!header_.valid) {
         systemLog(
             fmt::format("message port {}: malformed request frame, connection closed", portName_));
-        closeSoon(std::move(self));
-        return;
+        return closeSoon(self);
       }
+      // The payload usually arrived with its header: read it in this same wake-up.
     }
-    if (input_.size() < port_frame::kRequestHeaderBytes ||
-        input_.size() < port_frame::kRequestHeaderBytes + header_.length) {
-      return;
-    }
-    std::string payload = input_.substr(port_frame::kRequestHeaderBytes);
-    input_.clear();
+    headerBytes_.clear();
+    const std::string payload = std::move(payload_);
+    payload_.clear();
     serve(header_.messageId, payload);
-    if (isClosed()) closeSoon(std::move(self));
+    if (isClosed()) closeSoon(self);
   }
 
   void serve(std::int32_t messageId, const std::string& payload) {
@@ -133,20 +133,21 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
     auto self = shared_from_this();
     if (!writer_) return;
     flush();
-    if (isClosed()) closeSoon(std::move(self));
+    if (isClosed()) closeSoon(self);
   }
 
   // Closing may happen inside this connection's own notifier callbacks: the object itself goes
   // away from the main queue, once no callback of it is on the stack.
-  void closeSoon(std::shared_ptr<ServedConnection> self) {
+  void closeSoon(const std::shared_ptr<ServedConnection>& self) {
     close();
-    RunLoop::post([keep = std::move(self)] {});
+    RunLoop::post([keep = self] {});
   }
 
   UniqueFd fd_;
   std::shared_ptr<const LocalPort::Callback> callback_;
   std::string portName_;
-  std::string input_;
+  std::string headerBytes_;  // of the request being read
+  std::string payload_;
   port_frame::ParsedRequestHeader header_;
   std::string reply_;
   port_frame::ReplyHeader replyHeader_{};

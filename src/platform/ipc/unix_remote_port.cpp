@@ -131,8 +131,8 @@ class ClientConnection {
     PendingReply pending;
     pending.wait = &wait;
     pending_ = &pending;
-    readReply();  // a fast peer may have answered already
-    if (!pending.result) wait.run(replyTimeout);
+    // The source is level-triggered: a reply that is already there wakes the wait at once.
+    wait.run(replyTimeout);
     pending_ = nullptr;
 
     if (!pending.result) {
