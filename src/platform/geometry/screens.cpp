@@ -1,0 +1,170 @@
+#include "platform/geometry/screens.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/geometry/randr_outputs.h"
+
+namespace halvex::platform {
+
+namespace {
+
+// Stable, non-zero id for a screen RandR does not know: FNV-1a of its name with the top bit set,
+// so it cannot be mistaken for a (small) RandR output id.
+DisplayId idFromName(const QString& name) {
+  std::uint32_t hash = 2166136261u;
+  for (const QChar c : name) {
+    hash ^= c.unicode();
+    hash *= 16777619u;
+  }
+  return hash | 0x80000000u;
+}
+
+class QtScreenSource final : public ScreenSource {
+ public:
+  std::vector<ScreenLayout> screens() const override {
+    std::vector<ScreenLayout> layouts;
+    if (!qGuiApp) return layouts;
+    const auto outputs = x11::randrOutputIdsByName();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+      ScreenLayout layout;
+      layout.name = screen->name();
+      const auto found = outputs.find(layout.name.toStdString());
+      layout.id =
+          found != outputs.end() && found->second != 0 ? found->second : idFromName(layout.name);
+      layout.geometry = screen->geometry();
+      layout.availableGeometry = screen->availableGeometry();
+      layout.devicePixelRatio = screen->devicePixelRatio();
+      layout.primary = screen == primary;
+      layout.refreshRate = screen->refreshRate() > 0 ? screen->refreshRate() : 60;
+      layouts.push_back(layout);
+    }
+    return layouts;
+  }
+
+  std::optional<DisplayId> activeWindowDisplay() const override {
+    if (!qGuiApp) return std::nullopt;
+    const QWindow* active = QGuiApplication::focusWindow();
+    if (!active || !active->screen()) return std::nullopt;
+    const QString name = active->screen()->name();
+    for (const auto& layout : screens()) {
+      if (layout.name == name) return layout.id;
+    }
+    return std::nullopt;
+  }
+};
+
+const ScreenLayout* primaryLayout(const std::vector<ScreenLayout>& layouts) {
+  if (layouts.empty()) return nullptr;
+  const auto found = std::find_if(layouts.begin(), layouts.end(),
+                                  [](const ScreenLayout& layout) { return layout.primary; });
+  return found != layouts.end() ? &*found : &layouts.front();
+}
+
+}  // namespace
+
+std::shared_ptr<const ScreenSource> makeQtScreenSource() {
+  return std::make_shared<QtScreenSource>();
+}
+
+ScreenList::ScreenList() : source_(makeQtScreenSource()) {
+  if (!qGuiApp) return;
+  auto watch = [this](QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, &ScreenList::screensChanged);
+    connect(screen, &QScreen::availableGeometryChanged, this, &ScreenList::screensChanged);
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+  connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+    watch(screen);
+    emit screensChanged();
+  });
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenList::screensChanged);
+  connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &ScreenList::screensChanged);
+}
+
+ScreenList& ScreenList::instance() {
+  static ScreenList* list = new ScreenList;  // lives as long as the process; never torn down
+  return *list;
+}
+
+void ScreenList::setSource(std::shared_ptr<const ScreenSource> source) {
+  source_ = source ? std::move(source) : makeQtScreenSource();
+  emit screensChanged();
+}
+
+std::vector<Screen> ScreenList::fromLayouts(const std::vector<ScreenLayout>& layouts) {
+  std::vector<Screen> screens;
+  const ScreenLayout* primary = primaryLayout(layouts);
+  if (!primary) return screens;
+  const YUpSpace space(primary->geometry);
+  for (const auto& layout : layouts) {
+    Screen screen;
+    screen.displayId = layout.id;
+    screen.name = layout.name;
+    screen.qtGeometry = layout.geometry;
+    screen.qtAvailableGeometry = layout.availableGeometry;
+    screen.frame = space.fromQt(QRectF(layout.geometry));
+    screen.visibleFrame = space.fromQt(QRectF(layout.availableGeometry));
+    screen.devicePixelRatio = layout.devicePixelRatio > 0 ? layout.devicePixelRatio : 1;
+    screen.isPrimary = &layout == primary;
+    screen.refreshRate = layout.refreshRate > 0 ? layout.refreshRate : 60;
+    screens.push_back(screen);
+  }
+  return screens;
+}
+
+std::vector<Screen> ScreenList::screens() const { return fromLayouts(source_->screens()); }
+
+Screen ScreenList::primary() const {
+  for (const auto& screen : screens()) {
+    if (screen.isPrimary) return screen;
+  }
+  return Screen{};
+}
+
+Screen ScreenList::mainScreen() const {
+  if (const auto active = source_->activeWindowDisplay()) {
+    if (auto screen = screenWithId(*active)) return *screen;
+  }
+  return primary();
+}
+
+std::optional<Screen> ScreenList::screenContaining(const QPointF& yUp) const {
+  for (const auto& screen : screens()) {
+    const QRectF& f = screen.frame;
+    if (yUp.x() >= f.left() && yUp.x() < f.right() && yUp.y() >= f.top() && yUp.y() < f.bottom()) {
+      return screen;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Screen> ScreenList::screenWithId(DisplayId id) const {
+  for (const auto& screen : screens()) {
+    if (screen.displayId == id) return screen;
+  }
+  return std::nullopt;
+}
+
+YUpSpace ScreenList::space() const {
+  const auto layouts = source_->screens();
+  const ScreenLayout* primary = primaryLayout(layouts);
+  return YUpSpace(primary ? QRectF(primary->geometry) : QRectF());
+}
+
+QScreen* ScreenList::qtScreen(DisplayId id) const {
+  if (!qGuiApp) return nullptr;
+  const auto screen = screenWithId(id);
+  if (!screen) return nullptr;
+  for (QScreen* candidate : QGuiApplication::screens()) {
+    if (candidate->name() == screen->name && QRectF(candidate->geometry()) == screen->qtGeometry) {
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace halvex::platform

@@ -1,0 +1,207 @@
+#include "platform/window/platform_window.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/geometry/y_up_geometry.h"
+#include "platform/window/background_drag.h"
+#include "platform/window/compositing.h"
+#include "platform/window/stacking_keeper.h"
+#include "platform/window/x_window_ops.h"
+
+namespace halvex::platform {
+
+namespace {
+
+// Every live platform window, in attach order. Main thread only.
+std::vector<PlatformWindow*>& registry() {
+  static std::vector<PlatformWindow*> windows;
+  return windows;
+}
+
+std::uint64_t nextRaiseSerial() {
+  static std::uint64_t serial = 0;
+  return ++serial;
+}
+
+bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+}  // namespace
+
+PlatformWindow* PlatformWindow::attach(QWidget* window, const WindowOptions& options) {
+  if (!window) return nullptr;
+  if (PlatformWindow* existing = of(window)) return existing;
+  return new PlatformWindow(window, options);
+}
+
+PlatformWindow* PlatformWindow::of(const QWidget* window) {
+  if (!window) return nullptr;
+  return window->findChild<PlatformWindow*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+std::vector<PlatformWindow*> PlatformWindow::all() { return registry(); }
+
+PlatformWindow::PlatformWindow(QWidget* window, const WindowOptions& options)
+    : QObject(window),
+      widget_(window),
+      options_(options),
+      level_(options.level),
+      spaces_(options.spaces),
+      ignoresMouse_(options.clickThrough) {
+  registry().push_back(this);
+  if (options_.transparent) widget_->setAttribute(Qt::WA_TranslucentBackground);
+  applyFlags();
+  widget_->winId();  // the native window exists from now on: its id can be handed out
+  widget_->installEventFilter(this);
+  if (QWindow* handle = widget_->windowHandle()) {
+    connect(handle, &QWindow::screenChanged, this, &PlatformWindow::screenChanged);
+  }
+  connect(&Compositing::instance(), &Compositing::activeChanged, this, [this] { applyShape(); });
+  applySpaces();
+  setMovableByBackground(options_.movableByBackground);
+}
+
+PlatformWindow::~PlatformWindow() {
+  auto& windows = registry();
+  windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+}
+
+void PlatformWindow::applyFlags() {
+  Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+  if (options_.overrideRedirect) flags |= Qt::X11BypassWindowManagerHint;
+  if (floatsAboveNormalWindows(level_)) flags |= Qt::WindowStaysOnTopHint;
+  if (!options_.takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+  if (ignoresMouse_) flags |= Qt::WindowTransparentForInput;
+  widget_->setWindowFlags(flags);
+}
+
+void PlatformWindow::show(bool activate) {
+  if (!options_.takesFocus) activate = false;
+  widget_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+  applySpaces();
+  raiseSerial_ = nextRaiseSerial();
+  widget_->show();
+  if (activate) widget_->activateWindow();
+  // X keeps a window's stacking position across unmap and map: a window shown again must be
+  // restacked after the map, never only before it.
+  restack();
+}
+
+void PlatformWindow::orderFront() { show(false); }
+void PlatformWindow::makeKeyAndOrderFront() { show(true); }
+void PlatformWindow::orderOut() { widget_->hide(); }
+bool PlatformWindow::isVisible() const { return widget_->isVisible(); }
+
+void PlatformWindow::setIgnoresMouseEvents(bool ignores) {
+  ignoresMouse_ = ignores;
+  // QWidget::setWindowFlags would recreate (and so hide) the window: switch the live QWindow,
+  // and tell the widget without touching the window system so both agree.
+  widget_->overrideWindowFlags(ignores ? widget_->windowFlags() | Qt::WindowTransparentForInput
+                                       : widget_->windowFlags() & ~Qt::WindowTransparentForInput);
+  if (QWindow* handle = widget_->windowHandle()) {
+    handle->setFlag(Qt::WindowTransparentForInput, ignores);
+  }
+}
+
+void PlatformWindow::setLevel(int level) {
+  level_ = level;
+  const bool above = floatsAboveNormalWindows(level);
+  widget_->overrideWindowFlags(above ? widget_->windowFlags() | Qt::WindowStaysOnTopHint
+                                     : widget_->windowFlags() & ~Qt::WindowStaysOnTopHint);
+  if (QWindow* handle = widget_->windowHandle()) handle->setFlag(Qt::WindowStaysOnTopHint, above);
+  if (isVisible()) restack();
+}
+
+void PlatformWindow::setSpaces(Spaces spaces) {
+  spaces_ = spaces;
+  applySpaces();
+}
+
+void PlatformWindow::setVisibleShape(const QRegion& region) {
+  visibleShape_ = region;
+  hasVisibleShape_ = true;
+  applyShape();
+}
+
+void PlatformWindow::clearVisibleShape() {
+  visibleShape_ = QRegion();
+  hasVisibleShape_ = false;
+  applyShape();
+}
+
+bool PlatformWindow::needsVisibleShape() const {
+  return options_.transparent && !Compositing::instance().isActive();
+}
+
+void PlatformWindow::applyShape() {
+  QWindow* handle = widget_->windowHandle();
+  if (!handle) return;
+  handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
+}
+
+QRectF PlatformWindow::frame() const { return fromQtRect(QRectF(widget_->geometry())); }
+
+void PlatformWindow::setFrame(const QRectF& yUpFrame) {
+  widget_->setGeometry(roundedRect(toQtRect(yUpFrame)));
+}
+
+void PlatformWindow::setFrameOrigin(const QPointF& yUpOrigin) {
+  setFrame(QRectF(yUpOrigin, QSizeF(widget_->size())));
+}
+
+void PlatformWindow::setMovableByBackground(bool movable) {
+  options_.movableByBackground = movable;
+}
+
+bool PlatformWindow::isMovableByBackground() const { return options_.movableByBackground; }
+
+WindowNumber PlatformWindow::windowNumber() const {
+  if (!onX11()) return 0;
+  return static_cast<WindowNumber>(widget_->winId());
+}
+
+QScreen* PlatformWindow::screen() const { return widget_->screen(); }
+
+void PlatformWindow::applySpaces() {
+  xcb_connection_t* connection = x11::windowConnection();
+  if (!connection || !widget_->windowHandle()) return;
+  const auto window = static_cast<xcb_window_t>(widget_->winId());
+  const bool managedAndMapped = !options_.overrideRedirect && x11::hasWindowManager(connection) &&
+                                x11::isViewable(connection, window);
+  if (spaces_ == Spaces::AllSpaces) {
+    x11::setDesktop(connection, window, managedAndMapped, &x11::kAllDesktops);
+  } else if (managedAndMapped) {
+    // Leaving every desktop: EWMH has no "current" value, so name the current desktop.
+    const std::uint32_t current = x11::currentDesktop(connection);
+    x11::setDesktop(connection, window, true, &current);
+  } else {
+    // Unmapped: without the property the manager puts the window on the current desktop.
+    x11::setDesktop(connection, window, false, nullptr);
+  }
+  xcb_flush(connection);
+}
+
+void PlatformWindow::restack() { StackingKeeper::instance().restack(this); }
+
+bool PlatformWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != widget_) return false;
+  switch (event->type()) {
+    case QEvent::Move:
+      emit moved();
+      break;
+    case QEvent::Show:
+      // Shown by code that did not go through orderFront: keep the level order all the same.
+      raiseSerial_ = nextRaiseSerial();
+      StackingKeeper::instance().restackSoon();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace halvex::platform

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QRegion>
+#include <QScreen>
+#include <cstdint>
+#include <vector>
+
+#include "platform/window/window_level.h"
+class QWidget;
+
+namespace halvex::platform {
+
+// Which virtual desktops a window appears on.
+enum class Spaces {
+  ActiveSpace,  // the desktop that is current when it is shown (the window manager's default)
+  AllSpaces,    // every desktop: EWMH _NET_WM_DESKTOP 0xFFFFFFFF (sticky)
+};
+
+// The X window id of a top-level window, as handed to the main client; 0 when there is none.
+using WindowNumber = std::uint32_t;
+
+struct WindowOptions {
+  int level = levelValue(WindowLevel::Normal);
+  Spaces spaces = Spaces::ActiveSpace;
+  // Translucent background; without a compositor the window shapes itself to its visible shape.
+  bool transparent = false;
+  // Mouse events pass through to what is below (can be switched later).
+  bool clickThrough = false;
+  // Not managed by the window manager: no focus, no decoration, naturally above managed windows.
+  // Used by click-through windows and windows that cover the screen.
+  bool overrideRedirect = false;
+  // False: the window never becomes the active (key) window, also not when asked to.
+  bool takesFocus = true;
+  // A press on the background (not taken by a control) drags the window.
+  bool movableByBackground = false;
+};
+
+// The platform side of one top-level window: level, spaces, ordering in and out, input
+// pass-through, shape and frame in y-up coordinates. Attached to a top-level QWidget, whose child
+// it becomes (it lives exactly as long as the widget). Main thread only.
+// Without an X server (offscreen platform) every X operation is a no-op and windowNumber() is 0.
+class PlatformWindow : public QObject {
+  Q_OBJECT
+
+ public:
+  // Makes `window` a frameless top-level window with these options and returns its platform
+  // window; a widget that has one already keeps it (the options are not applied again).
+  // Nullptr for a null widget.
+  static PlatformWindow* attach(QWidget* window, const WindowOptions& options);
+  // The platform window attached to `window`, or nullptr.
+  static PlatformWindow* of(const QWidget* window);
+
+  ~PlatformWindow() override;
+
+  QWidget* widget() const { return widget_; }
+  const WindowOptions& options() const { return options_; }
+  // Grows each time the window is shown or raised; at equal levels the larger is on top.
+  std::uint64_t raiseSerial() const { return raiseSerial_; }
+
+  // Shows the window without activating it, and keeps the level order.
+  void orderFront();
+  // Shows the window and makes it the active window (unless it never takes focus).
+  void makeKeyAndOrderFront();
+  void orderOut();
+  bool isVisible() const;
+
+  // Switched on the live window: a shown window stays shown.
+  void setIgnoresMouseEvents(bool ignores);
+  bool ignoresMouseEvents() const { return ignoresMouse_; }
+
+  void setLevel(int level);
+  void setLevel(WindowLevel level) { setLevel(levelValue(level)); }
+  int level() const { return level_; }
+
+  void setSpaces(Spaces spaces);
+  Spaces spaces() const { return spaces_; }
+
+  // The region, in window coordinates, that the window draws; applied as the window's shape while
+  // the window is transparent and no compositor runs (else the full window shows).
+  void setVisibleShape(const QRegion& region);
+  void clearVisibleShape();
+  // True when the window is transparent and no compositing manager runs.
+  bool needsVisibleShape() const;
+
+  // The frame in y-up global coordinates.
+  QRectF frame() const;
+  void setFrame(const QRectF& yUpFrame);
+  void setFrameOrigin(const QPointF& yUpOrigin);
+
+  void setMovableByBackground(bool movable);
+  bool isMovableByBackground() const;
+
+  // The X window id; 0 without an X server. Creates the native window if needed.
+  WindowNumber windowNumber() const;
+  QScreen* screen() const;
+
+  // Our live platform windows, in the order they were attached.
+  static std::vector<PlatformWindow*> all();
+
+ signals:
+  // The window's position changed (by code or by a drag).
+  void moved();
+  // The window went to another screen.
+  void screenChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  PlatformWindow(QWidget* window, const WindowOptions& options);
+  void applyFlags();
+  void applyShape();
+  void applySpaces();
+  void show(bool activate);
+  void restack();
+
+  QWidget* widget_ = nullptr;
+  WindowOptions options_;
+  int level_ = 0;
+  Spaces spaces_ = Spaces::ActiveSpace;
+  bool ignoresMouse_ = false;
+  bool hasVisibleShape_ = false;
+  QRegion visibleShape_;
+  std::uint64_t raiseSerial_ = 0;  // at equal levels the larger is on top
+  class BackgroundDrag* drag_ = nullptr;
+};
+
+}  // namespace halvex::platform

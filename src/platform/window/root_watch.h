@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace halvex::platform {
+
+// Watches the display for what the window layer must react to: a change of stacking among the
+// root's children (a window manager raised a frame, a window was mapped) and a compositing
+// manager starting or stopping. Uses a connection of its own, so the event masks Qt keeps on the
+// root window are left alone. Main thread only; without an X server it never signals.
+class RootWatch : public QObject {
+  Q_OBJECT
+
+ public:
+  static RootWatch& instance();
+  ~RootWatch() override;
+
+ signals:
+  void stackingChanged();
+  void compositorChanged();
+
+ private:
+  RootWatch();
+  void drain();
+
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace halvex::platform

@@ -1,0 +1,136 @@
+#include "platform/window/stacking_keeper.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/window/platform_window.h"
+#include "platform/window/root_watch.h"
+#include "platform/window/stacking_order.h"
+#include "platform/window/x_window_ops.h"
+
+namespace halvex::platform {
+
+namespace {
+
+// At most this many repairs a second; more means someone else keeps another order.
+constexpr int kRepairsPerSecond = 8;
+
+struct Member {
+  xcb_window_t window;
+  StackEntry entry;
+};
+
+std::vector<Member> shownMembers(xcb_connection_t* connection, bool managerRuns,
+                                 const PlatformWindow* raised, std::uint64_t raisedSerial) {
+  std::vector<Member> members;
+  for (PlatformWindow* platformWindow : PlatformWindow::all()) {
+    QWidget* widget = platformWindow->widget();
+    if (!widget->isVisible() || !widget->windowHandle()) continue;
+    if (!floatsAboveNormalWindows(platformWindow->level()) && platformWindow != raised) continue;
+    const auto window = static_cast<xcb_window_t>(widget->winId());
+    if (!x11::isViewable(connection, window) && managerRuns &&
+        !platformWindow->options().overrideRedirect) {
+      // Not yet managed: the manager raises it when it maps it, and the watch sees that.
+      continue;
+    }
+    StackEntry entry;
+    entry.level = platformWindow->level();
+    entry.raiseSerial = platformWindow == raised ? raisedSerial : platformWindow->raiseSerial();
+    entry.movable = !managerRuns || platformWindow->options().overrideRedirect;
+    members.push_back({window, entry});
+  }
+  return members;
+}
+
+std::vector<StackEntry> entriesOf(const std::vector<Member>& members) {
+  std::vector<StackEntry> entries;
+  for (const auto& member : members) entries.push_back(member.entry);
+  return entries;
+}
+
+void apply(xcb_connection_t* connection, const std::vector<Member>& members) {
+  for (const StackStep& step : stackingPlan(entriesOf(members))) {
+    const xcb_window_t window = members[step.window].window;
+    switch (step.kind) {
+      case StackStep::Kind::RaiseThroughManager:
+        x11::raiseThroughManager(connection, window);
+        break;
+      case StackStep::Kind::RaiseToTop:
+        if (const xcb_window_t top = x11::rootChildOf(connection, window)) {
+          x11::raiseToTop(connection, top);
+        }
+        break;
+      case StackStep::Kind::PlaceBelow: {
+        const xcb_window_t top = x11::rootChildOf(connection, window);
+        const xcb_window_t sibling = x11::rootChildOf(connection, members[step.sibling].window);
+        if (top && sibling && top != sibling) x11::placeBelow(connection, top, sibling);
+        break;
+      }
+    }
+  }
+  xcb_flush(connection);
+}
+
+bool inOrder(xcb_connection_t* connection, const std::vector<Member>& members) {
+  std::unordered_map<xcb_window_t, int> positions;
+  const auto children = x11::rootChildren(connection);
+  for (std::size_t i = 0; i < children.size(); ++i) positions[children[i]] = static_cast<int>(i);
+  std::vector<int> memberPositions;
+  for (const auto& member : members) {
+    const auto found = positions.find(x11::rootChildOf(connection, member.window));
+    memberPositions.push_back(found != positions.end() ? found->second : -1);
+  }
+  return isInStackingOrder(entriesOf(members), memberPositions);
+}
+
+}  // namespace
+
+StackingKeeper& StackingKeeper::instance() {
+  static StackingKeeper* keeper = new StackingKeeper;  // process lifetime
+  return *keeper;
+}
+
+StackingKeeper::StackingKeeper() {
+  soon_.setSingleShot(true);
+  soon_.setInterval(0);
+  connect(&soon_, &QTimer::timeout, this, [this] { restack(nullptr); });
+  verifyTimer_.setSingleShot(true);
+  verifyTimer_.setInterval(0);  // coalesces a burst of notifications into one check
+  connect(&verifyTimer_, &QTimer::timeout, this, &StackingKeeper::verify);
+  connect(&RootWatch::instance(), &RootWatch::stackingChanged, &verifyTimer_,
+          qOverload<>(&QTimer::start));
+}
+
+void StackingKeeper::restackSoon() { soon_.start(); }
+
+void StackingKeeper::restack(PlatformWindow* raised) {
+  xcb_connection_t* connection = x11::windowConnection();
+  if (!connection) return;
+  const bool managerRuns = x11::hasWindowManager(connection);
+  const auto members =
+      shownMembers(connection, managerRuns, raised, raised ? raised->raiseSerial() : 0);
+  if (members.empty()) return;
+  repairs_ = 0;  // an explicit order earns a fresh repair budget
+  burst_.restart();
+  apply(connection, members);
+}
+
+bool StackingKeeper::takeRepairBudget() {
+  if (!burst_.isValid() || burst_.elapsed() > 1000) {
+    burst_.restart();
+    repairs_ = 0;
+  }
+  return repairs_++ < kRepairsPerSecond;
+}
+
+void StackingKeeper::verify() {
+  xcb_connection_t* connection = x11::windowConnection();
+  if (!connection) return;
+  const bool managerRuns = x11::hasWindowManager(connection);
+  const auto members = shownMembers(connection, managerRuns, nullptr, 0);
+  if (members.size() < 2 || inOrder(connection, members)) return;
+  if (takeRepairBudget()) apply(connection, members);
+}
+
+}  // namespace halvex::platform

@@ -1,0 +1,181 @@
+#include "platform/window/x_window_ops.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/x11/x_connection.h"
+#include "platform/x11/xcb_reply.h"
+
+namespace halvex::platform::x11 {
+
+namespace {
+
+template <typename Reply, typename Cookie, typename Fetch>
+XcbReply<Reply> fetch(xcb_connection_t* connection, Cookie cookie, Fetch fetchReply) {
+  xcb_generic_error_t* error = nullptr;
+  XcbReply<Reply> reply(fetchReply(connection, cookie, &error));
+  adoptReply(error);  // freed here: on Qt's connection it would be logged as a fault of ours
+  return reply;
+}
+
+// Waits for a checked request and drops its error, if any.
+void swallow(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+  adoptReply(xcb_request_check(connection, cookie));
+}
+
+// One 32-bit window id from a property; 0 when it is absent or malformed (another client wrote it).
+xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
+                            xcb_atom_t property) {
+  auto reply = fetch<xcb_get_property_reply_t>(
+      connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1),
+      xcb_get_property_reply);
+  if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
+      xcb_get_property_value_length(reply.get()) < 4) {
+    return 0;
+  }
+  xcb_window_t value = 0;
+  std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+  return value;
+}
+
+void sendToRoot(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
+                std::uint32_t d0, std::uint32_t d1, std::uint32_t d2) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = type;
+  event.data.data32[0] = d0;
+  event.data.data32[1] = d1;
+  event.data.data32[2] = d2;
+  xcb_send_event(connection, 0, rootWindow(connection),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+}
+
+constexpr std::uint32_t kSourcePager = 2;  // EWMH source indication: pager / direct user action
+
+}  // namespace
+
+xcb_connection_t* windowConnection() {
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  return mainThreadConnection();
+}
+
+xcb_window_t rootWindow(xcb_connection_t* connection) {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+int defaultScreenNumber() {
+  int screen = 0;
+  char* host = nullptr;
+  int display = 0;
+  if (xcb_parse_display(nullptr, &host, &display, &screen) == 0) screen = 0;
+  std::free(host);
+  return screen;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+  // Atoms are the server's: one cache serves every connection to the display. Main thread only.
+  static std::map<std::string, xcb_atom_t> cache;
+  if (const auto found = cache.find(name); found != cache.end()) return found->second;
+  auto reply = fetch<xcb_intern_atom_reply_t>(
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      xcb_intern_atom_reply);
+  if (!reply) return XCB_ATOM_NONE;
+  cache.emplace(name, reply->atom);
+  return reply->atom;
+}
+
+bool hasWindowManager(xcb_connection_t* connection) {
+  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_window_t support = windowProperty(connection, rootWindow(connection), check);
+  return support != 0 && windowProperty(connection, support, check) == support;
+}
+
+std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection) {
+  auto reply = fetch<xcb_query_tree_reply_t>(
+      connection, xcb_query_tree(connection, rootWindow(connection)), xcb_query_tree_reply);
+  if (!reply) return {};
+  const xcb_window_t* children = xcb_query_tree_children(reply.get());
+  return {children, children + xcb_query_tree_children_length(reply.get())};
+}
+
+xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window) {
+  const xcb_window_t root = rootWindow(connection);
+  // A window manager nests a client a few levels deep at most; the bound guards against a loop.
+  for (int depth = 0; depth < 16 && window != 0; ++depth) {
+    auto reply = fetch<xcb_query_tree_reply_t>(connection, xcb_query_tree(connection, window),
+                                               xcb_query_tree_reply);
+    if (!reply) return 0;
+    if (reply->parent == root || reply->parent == 0) return window;
+    window = reply->parent;
+  }
+  return 0;
+}
+
+bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
+  auto reply = fetch<xcb_get_window_attributes_reply_t>(
+      connection, xcb_get_window_attributes(connection, window), xcb_get_window_attributes_reply);
+  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void raiseThroughManager(xcb_connection_t* connection, xcb_window_t window) {
+  sendToRoot(connection, window, internAtom(connection, "_NET_RESTACK_WINDOW"), kSourcePager,
+             XCB_NONE, XCB_STACK_MODE_ABOVE);
+}
+
+void raiseToTop(xcb_connection_t* connection, xcb_window_t window) {
+  const std::uint32_t values[] = {XCB_STACK_MODE_ABOVE};
+  swallow(connection,
+          xcb_configure_window_checked(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, values));
+}
+
+void placeBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
+  const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+  swallow(connection, xcb_configure_window_checked(
+                          connection, window,
+                          XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
+}
+
+void setDesktop(xcb_connection_t* connection, xcb_window_t window, bool managedAndMapped,
+                const std::uint32_t* desktop) {
+  const xcb_atom_t atom = internAtom(connection, "_NET_WM_DESKTOP");
+  if (managedAndMapped) {
+    if (desktop) sendToRoot(connection, window, atom, *desktop, kSourcePager, 0);
+    return;
+  }
+  if (desktop) {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom, XCB_ATOM_CARDINAL, 32, 1,
+                        desktop);
+  } else {
+    xcb_delete_property(connection, window, atom);
+  }
+}
+
+std::uint32_t currentDesktop(xcb_connection_t* connection) {
+  auto reply = fetch<xcb_get_property_reply_t>(
+      connection,
+      xcb_get_property(connection, 0, rootWindow(connection),
+                       internAtom(connection, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1),
+      xcb_get_property_reply);
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
+  std::uint32_t desktop = 0;
+  std::memcpy(&desktop, xcb_get_property_value(reply.get()), sizeof desktop);
+  return desktop;
+}
+
+xcb_window_t compositorOwner(xcb_connection_t* connection, int screenNumber) {
+  const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
+  const xcb_atom_t selection = internAtom(connection, name.c_str());
+  if (selection == XCB_ATOM_NONE) return 0;
+  auto reply = fetch<xcb_get_selection_owner_reply_t>(
+      connection, xcb_get_selection_owner(connection, selection), xcb_get_selection_owner_reply);
+  return reply ? reply->owner : 0;
+}
+
+}  // namespace halvex::platform::x11

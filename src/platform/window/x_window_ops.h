@@ -1,0 +1,52 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <vector>
+
+// X11 requests behind PlatformWindow and the stacking keeper. Main thread only; every function
+// takes the connection from windowConnection() and tolerates windows that vanished meanwhile.
+namespace halvex::platform::x11 {
+
+// Qt's own X connection when the application runs on the xcb platform, else nullptr: on any
+// other platform our windows are not X windows, and nothing here may touch the display.
+xcb_connection_t* windowConnection();
+
+xcb_window_t rootWindow(xcb_connection_t* connection);
+// The screen number of DISPLAY (0 when it names none).
+int defaultScreenNumber();
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name);
+
+// EWMH: a window manager runs when the root's _NET_SUPPORTING_WM_CHECK names a window whose own
+// _NET_SUPPORTING_WM_CHECK names itself (a stale property left by a dead manager fails this).
+bool hasWindowManager(xcb_connection_t* connection);
+
+// The root's children from bottom to top.
+std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection);
+// The child of the root that holds `window`: the window itself, or the frame a window manager
+// put it in. 0 when the window is gone.
+xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window);
+bool isViewable(xcb_connection_t* connection, xcb_window_t window);
+
+// EWMH _NET_RESTACK_WINDOW (source: pager, so the manager does not apply focus-stealing rules):
+// the manager raises the window to the top of its layer.
+void raiseThroughManager(xcb_connection_t* connection, xcb_window_t window);
+// Restacks a child of the root ourselves; errors (a sibling that went away) are swallowed.
+void raiseToTop(xcb_connection_t* connection, xcb_window_t window);
+void placeBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling);
+
+// EWMH _NET_WM_DESKTOP: 0xFFFFFFFF is every desktop.
+inline constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
+// Before mapping (or without a manager) the property itself; a managed, mapped window asks the
+// manager with a client message, as EWMH requires. `desktop` empty removes the request.
+void setDesktop(xcb_connection_t* connection, xcb_window_t window, bool managedAndMapped,
+                const std::uint32_t* desktop);
+// The root's _NET_CURRENT_DESKTOP, 0 when unset.
+std::uint32_t currentDesktop(xcb_connection_t* connection);
+
+// The owner of _NET_WM_CM_S<screen>, 0 when no compositing manager runs.
+xcb_window_t compositorOwner(xcb_connection_t* connection, int screenNumber);
+
+}  // namespace halvex::platform::x11
