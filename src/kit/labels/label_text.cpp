@@ -1,6 +1,7 @@
 #include "kit/labels/label_text.h"
 
-#include <QFontDatabase>
+#include "platform/view/system_font.h"
+
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -15,7 +16,8 @@ namespace {
 
 // Wide enough that no label text ever wraps while it is measured.
 constexpr qreal kUnboundedLineWidth = 1.0e6;
-constexpr int kDefaultSystemFontSize = 13;
+constexpr qreal kDefaultSystemFontSize = 13;
+constexpr qreal kLargestFontSize = 512;
 
 const QString& ellipsis() {
   static const QString text(QChar(0x2026));
@@ -63,13 +65,10 @@ TextAlignmentCode alignmentFromValue(double value) {
 }
 
 QFont systemFontOfSize(qreal logicalPixels) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  // Layout sizes are logical pixels; QFont takes whole pixels. A size of 0 (or nonsense) asks for
-  // the default label size, as the system font does.
+  // A size of 0 (or nonsense) asks for the default label size, as the system font does.
   const bool usable = std::isfinite(logicalPixels) && logicalPixels > 0;
-  const int pixels = usable ? qRound(std::min<qreal>(logicalPixels, 512)) : kDefaultSystemFontSize;
-  font.setPixelSize(std::max(1, pixels));
-  return font;
+  return platform::systemFont(usable ? std::min<qreal>(logicalPixels, kLargestFontSize)
+                                     : kDefaultSystemFontSize);
 }
 
 QSizeF naturalTextSize(const QString& text, const QFont& font) {
