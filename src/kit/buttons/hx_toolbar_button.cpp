@@ -1,0 +1,80 @@
+#include "kit/buttons/hx_toolbar_button.h"
+
+#include <QMouseEvent>
+
+#include "platform/view/system_font.h"
+
+namespace {
+constexpr qreal kCaptionSize = 10;
+const QColor kDisabledCaption(169, 169, 169);
+const QColor kNormalCaption(211, 211, 211);
+const QColor kHoverCaption(98, 188, 255);
+const QColor kMutedHoverCaption(255, 123, 123);
+}  // namespace
+
+HXToolbarButton::HXToolbarButton(QWidget* parent) : HXImageButton(parent) {
+  setImagePosition(HXImagePosition::ImageAbove);
+  updateButtonProerties();
+}
+
+void HXToolbarButton::setMyEnabled(bool enabled) {
+  myEnable_ = enabled;
+  updateButtonProerties();
+}
+
+void HXToolbarButton::setDisableImage(const QPixmap& image) {
+  disableImage_ = image;
+  updateButtonProerties();
+}
+
+void HXToolbarButton::setNormalImage(const QPixmap& image) {
+  normalImage_ = image;
+  updateButtonProerties();
+}
+
+void HXToolbarButton::setHoverImage(const QPixmap& image) {
+  hoverImage_ = image;
+  updateButtonProerties();
+}
+
+void HXToolbarButton::setClickImage(const QPixmap& image) {
+  clickImage_ = image;
+  updateButtonProerties();
+}
+
+void HXToolbarButton::setNormalColor(const QColor& color) {
+  normalColor_ = color;
+  updateButtonProerties();
+}
+
+void HXToolbarButton::mousePressEvent(QMouseEvent* event) {
+  if (!myEnable_) return;  // dropped: no tracking, no action
+  HXImageButton::mousePressEvent(event);
+}
+
+void HXToolbarButton::mouseReleaseEvent(QMouseEvent* event) {
+  HXImageButton::mouseReleaseEvent(event);
+  updateButtonProerties();
+}
+
+void HXToolbarButton::updateButtonProerties() {
+  auto apply = [this](const QPixmap& image, const QColor& fill, const QColor& caption) {
+    if (!image.isNull()) setShownImage(image);
+    if (fill.isValid()) setShownFill(fill);
+    setCaptionFont(halvex::platform::systemFont(kCaptionSize));
+    setTitleColor(caption);
+  };
+  if (!myEnable_) {
+    apply(disableImage_, disableColor_, kDisabledCaption);
+  } else if (mouseEntered()) {
+    QColor caption = kHoverCaption;
+    if (hasMuteState_)
+      caption = isMuted_ ? kMutedHoverCaption : kHoverCaption;
+    else if (titleHoverColor_.isValid())
+      caption = titleHoverColor_;
+    apply(hoverImage_, hoverColor_, caption);
+  } else {
+    apply(normalImage_, normalColor_, kNormalCaption);
+  }
+  update();
+}
