@@ -22,8 +22,8 @@ bool BackgroundDrag::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::MouseMove: {
+      if (!dragging_) return false;
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (!dragging_ || !(mouse->buttons() & Qt::LeftButton)) return false;
       window_->move(mouse->globalPosition().toPoint() - grabOffset_);
       return true;
     }

@@ -155,9 +155,14 @@ void PlatformWindow::setFrameOrigin(const QPointF& yUpOrigin) {
 
 void PlatformWindow::setMovableByBackground(bool movable) {
   options_.movableByBackground = movable;
+  if (movable && !drag_) drag_ = new BackgroundDrag(widget_);
+  if (!movable && drag_) {
+    delete drag_;
+    drag_ = nullptr;
+  }
 }
 
-bool PlatformWindow::isMovableByBackground() const { return options_.movableByBackground; }
+bool PlatformWindow::isMovableByBackground() const { return drag_ != nullptr; }
 
 WindowNumber PlatformWindow::windowNumber() const {
   if (!onX11()) return 0;

@@ -1,0 +1,247 @@
+#include "support/x11_fixture.h"
+
+#include <xcb/shape.h>
+#include <xcb/xtest.h>
+
+#include <QStandardPaths>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "support/test_env.h"
+
+namespace halvex::test {
+
+namespace {
+
+struct Free {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, Free>;
+
+template <typename T, typename Cookie, typename Fetch>
+Reply<T> fetch(xcb_connection_t* connection, Cookie cookie, Fetch fetchReply) {
+  xcb_generic_error_t* error = nullptr;
+  Reply<T> reply(fetchReply(connection, cookie, &error));
+  std::free(error);
+  return reply;
+}
+
+}  // namespace
+
+X11Probe::X11Probe() {
+  if (!hasXServer()) return;
+  connection_ = xcb_connect(nullptr, &screenNumber_);
+  if (xcb_connection_has_error(connection_)) {
+    xcb_disconnect(connection_);
+    connection_ = nullptr;
+    return;
+  }
+  auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+  for (int i = 0; i < screenNumber_ && screens.rem; ++i) xcb_screen_next(&screens);
+  root_ = screens.data->root;
+}
+
+X11Probe::~X11Probe() {
+  if (!connection_) return;
+  releaseCompositor();
+  xcb_disconnect(connection_);
+}
+
+xcb_atom_t X11Probe::atom(const char* name) {
+  auto reply = fetch<xcb_intern_atom_reply_t>(
+      connection_,
+      xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      xcb_intern_atom_reply);
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::vector<xcb_window_t> X11Probe::rootChildren() {
+  auto reply = fetch<xcb_query_tree_reply_t>(connection_, xcb_query_tree(connection_, root_),
+                                             xcb_query_tree_reply);
+  if (!reply) return {};
+  const xcb_window_t* children = xcb_query_tree_children(reply.get());
+  return {children, children + xcb_query_tree_children_length(reply.get())};
+}
+
+xcb_window_t X11Probe::topLevelOf(xcb_window_t window) {
+  for (int depth = 0; depth < 16 && window; ++depth) {
+    auto reply = fetch<xcb_query_tree_reply_t>(connection_, xcb_query_tree(connection_, window),
+                                               xcb_query_tree_reply);
+    if (!reply) return 0;
+    if (reply->parent == root_) return window;
+    window = reply->parent;
+  }
+  return 0;
+}
+
+bool X11Probe::inStackingOrder(const std::vector<xcb_window_t>& bottomToTop) {
+  const auto children = rootChildren();
+  long last = -1;
+  for (xcb_window_t window : bottomToTop) {
+    const xcb_window_t top = topLevelOf(window);
+    long position = -1;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (children[i] == top) position = static_cast<long>(i);
+    }
+    if (position <= last) return false;
+    last = position;
+  }
+  return true;
+}
+
+bool X11Probe::isAbove(xcb_window_t upper, xcb_window_t lower) {
+  return inStackingOrder({lower, upper});
+}
+
+std::vector<xcb_window_t> X11Probe::clientStacking() {
+  auto reply = fetch<xcb_get_property_reply_t>(
+      connection_,
+      xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0,
+                       4096),
+      xcb_get_property_reply);
+  if (!reply || reply->format != 32) return {};
+  const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+  return {windows, windows + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+std::optional<std::uint32_t> X11Probe::cardinal(xcb_window_t window, const char* property) {
+  auto reply = fetch<xcb_get_property_reply_t>(
+      connection_,
+      xcb_get_property(connection_, 0, window, atom(property), XCB_ATOM_CARDINAL, 0, 1),
+      xcb_get_property_reply);
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+    return std::nullopt;
+  }
+  std::uint32_t value = 0;
+  std::memcpy(&value, xcb_get_property_value(reply.get()), 4);
+  return value;
+}
+
+std::optional<xcb_window_t> X11Probe::windowProperty(xcb_window_t window, const char* property) {
+  auto reply = fetch<xcb_get_property_reply_t>(
+      connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_ATOM_WINDOW, 0, 1),
+      xcb_get_property_reply);
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+    return std::nullopt;
+  }
+  xcb_window_t value = 0;
+  std::memcpy(&value, xcb_get_property_value(reply.get()), 4);
+  return value;
+}
+
+std::vector<xcb_atom_t> X11Probe::atoms(xcb_window_t window, const char* property) {
+  auto reply = fetch<xcb_get_property_reply_t>(
+      connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_ATOM_ATOM, 0, 256),
+      xcb_get_property_reply);
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+  return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+bool X11Probe::hasAtom(xcb_window_t window, const char* property, const char* value) {
+  const xcb_atom_t wanted = atom(value);
+  for (xcb_atom_t a : atoms(window, property)) {
+    if (a == wanted) return true;
+  }
+  return false;
+}
+
+bool X11Probe::isViewable(xcb_window_t window) {
+  auto reply = fetch<xcb_get_window_attributes_reply_t>(
+      connection_, xcb_get_window_attributes(connection_, window), xcb_get_window_attributes_reply);
+  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool X11Probe::isOverrideRedirect(xcb_window_t window) {
+  auto reply = fetch<xcb_get_window_attributes_reply_t>(
+      connection_, xcb_get_window_attributes(connection_, window), xcb_get_window_attributes_reply);
+  return reply && reply->override_redirect;
+}
+
+std::optional<xcb_window_t> X11Probe::activeWindow() {
+  return windowProperty(root_, "_NET_ACTIVE_WINDOW");
+}
+
+xcb_window_t X11Probe::inputFocus() {
+  auto reply = fetch<xcb_get_input_focus_reply_t>(connection_, xcb_get_input_focus(connection_),
+                                                  xcb_get_input_focus_reply);
+  return reply ? reply->focus : 0;
+}
+
+std::vector<QRect> X11Probe::boundingShape(xcb_window_t window) {
+  auto extents = fetch<xcb_shape_query_extents_reply_t>(
+      connection_, xcb_shape_query_extents(connection_, window), xcb_shape_query_extents_reply);
+  if (!extents || !extents->bounding_shaped) return {};
+  auto reply = fetch<xcb_shape_get_rectangles_reply_t>(
+      connection_, xcb_shape_get_rectangles(connection_, window, XCB_SHAPE_SK_BOUNDING),
+      xcb_shape_get_rectangles_reply);
+  if (!reply) return {};
+  std::vector<QRect> rects;
+  auto it = xcb_shape_get_rectangles_rectangles_iterator(reply.get());
+  for (; it.rem; xcb_rectangle_next(&it)) {
+    rects.emplace_back(it.data->x, it.data->y, it.data->width, it.data->height);
+  }
+  return rects;
+}
+
+void X11Probe::click(QPoint rootPosition) {
+  xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
+                      static_cast<std::int16_t>(rootPosition.x()),
+                      static_cast<std::int16_t>(rootPosition.y()), 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(connection_);
+}
+
+void X11Probe::claimCompositor() {
+  if (compositorWindow_) return;
+  compositorWindow_ = xcb_generate_id(connection_);
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, compositorWindow_, root_, -1, -1, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber_);
+  xcb_set_selection_owner(connection_, compositorWindow_, atom(name.c_str()), XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+}
+
+void X11Probe::releaseCompositor() {
+  if (!compositorWindow_) return;
+  xcb_destroy_window(connection_, compositorWindow_);
+  compositorWindow_ = 0;
+  xcb_flush(connection_);
+}
+
+bool X11Probe::hasWindowManager() {
+  const auto support = windowProperty(root_, "_NET_SUPPORTING_WM_CHECK");
+  return support && *support && windowProperty(*support, "_NET_SUPPORTING_WM_CHECK") == support;
+}
+
+WindowManagerProcess::~WindowManagerProcess() {
+  if (!running()) return;
+  process_.terminate();
+  if (!process_.waitForFinished(3000)) process_.kill();
+  process_.waitForFinished(3000);
+}
+
+std::string WindowManagerProcess::start(X11Probe& probe) {
+  if (!probe.connected()) return "no X server";
+  if (probe.hasWindowManager()) return "another window manager runs";
+  const QString openbox = QStandardPaths::findExecutable("openbox");
+  if (openbox.isEmpty()) return "openbox is not installed";
+  process_.start(openbox, {"--sm-disable"});
+  if (!process_.waitForStarted(5000)) return "openbox did not start";
+  if (!waitUntil([&] { return probe.hasWindowManager(); }))
+    return "openbox did not take the display";
+  return {};
+}
+
+void WindowManagerProcess::stop(X11Probe& probe) {
+  if (!running()) return;
+  process_.terminate();
+  if (!process_.waitForFinished(3000)) process_.kill();
+  process_.waitForFinished(3000);
+  waitUntil([&] { return !probe.hasWindowManager(); }, std::chrono::seconds(2));
+}
+
+}  // namespace halvex::test

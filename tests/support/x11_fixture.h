@@ -1,0 +1,86 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvex::test {
+
+// Reads what the X server holds, on a connection of its own (so it sees the server's state, not
+// what Qt has queued), and drives the pointer through XTEST. Main thread only.
+class X11Probe {
+ public:
+  X11Probe();
+  ~X11Probe();
+  X11Probe(const X11Probe&) = delete;
+  X11Probe& operator=(const X11Probe&) = delete;
+
+  bool connected() const { return connection_ != nullptr; }
+  xcb_connection_t* connection() const { return connection_; }
+  xcb_window_t root() const { return root_; }
+  int screenNumber() const { return screenNumber_; }
+
+  xcb_atom_t atom(const char* name);
+
+  // The root's children from bottom to top.
+  std::vector<xcb_window_t> rootChildren();
+  // The child of the root holding `window` (itself, or a window manager's frame); 0 when gone.
+  xcb_window_t topLevelOf(xcb_window_t window);
+  // True when `upper`'s top-level is above `lower`'s among the root's children.
+  bool isAbove(xcb_window_t upper, xcb_window_t lower);
+  // True when the windows' top-levels are in this order from bottom to top.
+  bool inStackingOrder(const std::vector<xcb_window_t>& bottomToTop);
+  // EWMH _NET_CLIENT_LIST_STACKING (bottom to top); empty without a window manager.
+  std::vector<xcb_window_t> clientStacking();
+
+  std::optional<std::uint32_t> cardinal(xcb_window_t window, const char* property);
+  std::optional<xcb_window_t> windowProperty(xcb_window_t window, const char* property);
+  std::vector<xcb_atom_t> atoms(xcb_window_t window, const char* property);
+  bool hasAtom(xcb_window_t window, const char* property, const char* value);
+
+  bool isViewable(xcb_window_t window);
+  bool isOverrideRedirect(xcb_window_t window);
+  std::optional<xcb_window_t> activeWindow();  // _NET_ACTIVE_WINDOW
+  xcb_window_t inputFocus();
+  // The window's bounding shape as rectangles relative to the window; empty when unshaped.
+  std::vector<QRect> boundingShape(xcb_window_t window);
+
+  // Moves the pointer to a root position and clicks the left button (XTEST).
+  void click(QPoint rootPosition);
+
+  // Takes the compositing manager selection _NET_WM_CM_S<screen> as a stand-in compositor;
+  // releaseCompositor() gives it up.
+  void claimCompositor();
+  void releaseCompositor();
+
+  // True when a window manager answers the EWMH check.
+  bool hasWindowManager();
+
+ private:
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+  int screenNumber_ = 0;
+  xcb_window_t compositorWindow_ = 0;
+};
+
+// A window manager for a test: openbox started on DISPLAY, stopped when this goes. Refuses to
+// start when another manager already runs (a developer's desktop is never replaced).
+class WindowManagerProcess {
+ public:
+  ~WindowManagerProcess();
+  // Empty on success, else why there is none.
+  std::string start(X11Probe& probe);
+  void stop(X11Probe& probe);
+  bool running() const { return process_.state() != QProcess::NotRunning; }
+
+ private:
+  QProcess process_;
+};
+
+}  // namespace halvex::test
