@@ -42,6 +42,17 @@ QRectF capsuleRect() {
   return fromBottomUp(bottomUp, HXSpaceUnmuteView::kSizeHeight);
 }
 
+// The overlay's window. The view owns its window, not the other way round: a window that goes
+// first hands its content view back instead of taking it along.
+class OverlayWindow : public QWidget {
+ public:
+  OverlayWindow() : QWidget(nullptr) {}
+  ~OverlayWindow() override {
+    for (auto* view : findChildren<HXSpaceUnmuteView*>(Qt::FindDirectChildrenOnly))
+      view->setParent(nullptr);
+  }
+};
+
 }  // namespace
 
 HXSpaceUnmuteView::HXSpaceUnmuteView() : QWidget(nullptr) {
@@ -57,7 +68,7 @@ HXSpaceUnmuteView::~HXSpaceUnmuteView() {
     // The window holds this view as its content: take it out before the window goes.
     QWidget* window = window_.data();
     window_.clear();
-    setParent(nullptr);
+    if (parentWidget() == window) setParent(nullptr);
     delete window;
   }
 }
@@ -68,7 +79,7 @@ QWidget* HXSpaceUnmuteView::win() {
 }
 
 QWidget* HXSpaceUnmuteView::buildWindow() {
-  auto* window = new QWidget(nullptr);
+  auto* window = new OverlayWindow();
   window->setObjectName(QStringLiteral("HXSpaceUnmuteWindow"));
   halvex::platform::WindowOptions options;
   options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::HoldSpaceOverlay);
@@ -120,7 +131,7 @@ void HXSpaceUnmuteView::dismissall() {
   QWidget* window = window_.data();
   window_.clear();
   window->hide();
-  setParent(nullptr);
+  if (parentWidget() == window) setParent(nullptr);
   window->deleteLater();
 }
 
