@@ -1,8 +1,8 @@
 #include "kit/labels/hx_badge_view.h"
 
-#include "kit/labels/label_geometry.h"
-
 #include <QPainter>
+
+#include "kit/labels/label_geometry.h"
 
 using namespace halvex::kit;
 

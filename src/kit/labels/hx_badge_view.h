@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/labels/label_text.h"
-
 #include <QColor>
 #include <QString>
 #include <QWidget>
+
+#include "kit/labels/label_text.h"
 
 // The unread-count badge: a count centred across the full width, half a unit above the vertical
 // centre, on a background with the given colour and radius. Main thread only.

@@ -1,10 +1,9 @@
 #include "kit/labels/hx_corner_view.h"
 
-#include "kit/support/main_thread.h"
-
 #include <QPainter>
-
 #include <cmath>
+
+#include "kit/support/main_thread.h"
 
 using namespace halvex::kit;
 

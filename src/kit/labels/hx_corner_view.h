@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kit/labels/label_geometry.h"
-#include "kit/labels/label_text.h"
-
 #include <QColor>
 #include <QImage>
 #include <QString>
 #include <QWidget>
+
+#include "kit/labels/label_geometry.h"
+#include "kit/labels/label_text.h"
 
 // A label with per-corner rounding and up to two images before its text (the video tile's name
 // and audio tag, the annotation toolbar's save tip).

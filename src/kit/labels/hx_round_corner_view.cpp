@@ -1,11 +1,11 @@
 #include "kit/labels/hx_round_corner_view.h"
 
-#include "kit/labels/label_geometry.h"
-#include "platform/log/system_log.h"
+#include <fmt/format.h>
 
 #include <QPainter>
 
-#include <fmt/format.h>
+#include "kit/labels/label_geometry.h"
+#include "platform/log/system_log.h"
 
 using namespace halvex::kit;
 
@@ -49,7 +49,8 @@ void HXRoundCornerView::paintEvent(QPaintEvent*) {
   const LabelText label = displayString();
   const QSizeF text = naturalTextSize(label);
   halvex::platform::systemLog(fmt::format("---111--- {:f},{:f}", double(height()), text.height()));
-  drawLabelText(painter, centredTextRect(size(), text.height(), r, width() - 2 * r, kRoundCornerTextRaise),
+  drawLabelText(painter,
+                centredTextRect(size(), text.height(), r, width() - 2 * r, kRoundCornerTextRaise),
                 label);
 }
 

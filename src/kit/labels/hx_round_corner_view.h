@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/labels/label_text.h"
-
 #include <QColor>
 #include <QString>
 #include <QWidget>
+
+#include "kit/labels/label_text.h"
 
 // A uniformly rounded label with its text centred, inset by the radius on both sides. Main thread
 // only.

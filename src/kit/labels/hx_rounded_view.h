@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kit/labels/label_geometry.h"
-#include "kit/labels/label_text.h"
-
 #include <QColor>
 #include <QString>
 #include <QWidget>
+
+#include "kit/labels/label_geometry.h"
+#include "kit/labels/label_text.h"
 
 // A label with per-corner rounding and a left text margin (the content bar's meeting-number and
 // status areas). Its text is always centred. Main thread only.

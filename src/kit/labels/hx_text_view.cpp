@@ -1,9 +1,9 @@
 #include "kit/labels/hx_text_view.h"
 
+#include <QPainter>
+
 #include "kit/categories/hx_color.h"
 #include "kit/labels/label_geometry.h"
-
-#include <QPainter>
 
 using namespace halvex::kit;
 

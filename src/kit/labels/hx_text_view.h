@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/labels/label_text.h"
-
 #include <QColor>
 #include <QString>
 #include <QWidget>
+
+#include "kit/labels/label_text.h"
 
 // The video tile's name label: one left-aligned line between two margins on a rounded background
 // (white 0.9, radius 2 until a background colour is set). Its creator gives the colour, font size

@@ -1,11 +1,10 @@
 #include "kit/labels/hx_tool_tip_view.h"
 
+#include <QPainter>
+#include <cmath>
+
 #include "kit/categories/hx_color.h"
 #include "kit/labels/label_geometry.h"
-
-#include <QPainter>
-
-#include <cmath>
 
 using namespace halvex::kit;
 
@@ -48,10 +47,10 @@ void HXToolTipView::paintEvent(QPaintEvent*) {
 
   const LabelText label = displayString();
   const QSizeF text = naturalTextSize(label);
-  drawLabelText(painter,
-                centredTextRect(size(), text.height(), kToolTipTextInset,
-                                width() - 2 * kToolTipTextInset),
-                label);
+  drawLabelText(
+      painter,
+      centredTextRect(size(), text.height(), kToolTipTextInset, width() - 2 * kToolTipTextInset),
+      label);
 }
 
 void HXToolTipView::showEvent(QShowEvent* event) {

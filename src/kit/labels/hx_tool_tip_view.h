@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/labels/label_text.h"
-
 #include <QString>
 #include <QWidget>
+
+#include "kit/labels/label_text.h"
 
 // The floating video window's hover tooltip: one centred line of dark text on a white rounded
 // background, as wide as its text plus 16.5. Main thread only.

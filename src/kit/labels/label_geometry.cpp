@@ -70,8 +70,8 @@ CornerContentLayout layoutCornerContent(QSizeF bounds, const CornerContent& c, Q
   if (c.secondImage) {
     const qreal firstWidth = c.firstImage ? std::trunc(c.firstImage->width()) : 0;
     out.secondImage = imageRect(c.inset + firstWidth + kImageSpacing, *c.secondImage);
-    contentEnd =
-        c.inset + (c.firstImage ? c.firstImage->width() : 0) + kImageSpacing + c.secondImage->width();
+    contentEnd = c.inset + (c.firstImage ? c.firstImage->width() : 0) + kImageSpacing +
+                 c.secondImage->width();
   }
   const qreal textX = contentEnd > 0 ? contentEnd + c.imageGap : c.inset;
   out.text = centredTextRect(bounds, text.height(), textX,

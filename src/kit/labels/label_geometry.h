@@ -3,7 +3,6 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
-
 #include <optional>
 
 // Geometry of the kit's labels. Their layouts are written bottom-up (origin at the bottom left, y
@@ -34,9 +33,9 @@ QPainterPath cornerOutline(const QRectF& bounds, qreal cornerRadius, RoundedCorn
 struct CornerContent {
   std::optional<QSizeF> firstImage;
   std::optional<QSizeF> secondImage;
-  qreal inset = 0;         // left and right inset of the content
-  qreal imageGap = 6.0;    // between the images and the text
-  qreal textRaise = 1.0;   // text raised above its centred position
+  qreal inset = 0;        // left and right inset of the content
+  qreal imageGap = 6.0;   // between the images and the text
+  qreal textRaise = 1.0;  // text raised above its centred position
 };
 
 struct CornerContentLayout {

@@ -1,14 +1,13 @@
 #include "kit/labels/label_text.h"
 
-#include "platform/view/system_font.h"
-
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "platform/view/system_font.h"
 
 namespace halvex::kit {
 

@@ -1,10 +1,10 @@
 #include "kit/menus/hx_network_tips_view.h"
 
-#include "kit/categories/hx_color.h"
-#include "kit/labels/label_text.h"
-
 #include <QLabel>
 #include <QPainter>
+
+#include "kit/categories/hx_color.h"
+#include "kit/labels/label_text.h"
 
 namespace {
 constexpr qreal kRadius = 6;

@@ -1,12 +1,12 @@
 #include "kit/menus/hx_recording_selection_view.h"
 
-#include "kit/categories/hx_color.h"
-#include "kit/labels/label_text.h"
-#include "kit/menus/recording_row_view.h"
-
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+
+#include "kit/categories/hx_color.h"
+#include "kit/labels/label_text.h"
+#include "kit/menus/recording_row_view.h"
 
 using namespace halvex::kit;
 

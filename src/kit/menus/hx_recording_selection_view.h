@@ -1,12 +1,11 @@
 #pragma once
 
-#include "kit/menus/recording_state.h"
-
 #include <QObject>
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
+
+#include "kit/menus/recording_state.h"
 
 class QLabel;
 

@@ -1,14 +1,14 @@
 #include "kit/menus/recording_row_view.h"
 
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
 #include "kit/categories/hx_color.h"
 #include "kit/labels/label_text.h"
 #include "kit/support/kit_texts.h"
 #include "platform/view/hover_region.h"
 #include "shell/bundle/bundle.h"
-
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace halvex::kit {
 
@@ -21,14 +21,14 @@ RecordingRowView::RecordingRowView(QWidget* parent, std::function<void()> clicke
       label_(new QLabel(this)),
       icon_(new QLabel(this)),
       clicked_(std::move(clicked)),
-      hover_(new platform::HoverRegion(this, {[this] { setHovered(true); },
-                                              [this] { setHovered(false); }, {}})) {
+      hover_(new platform::HoverRegion(
+          this, {[this] { setHovered(true); }, [this] { setHovered(false); }, {}})) {
   setAttribute(Qt::WA_TranslucentBackground);
   label_->setFont(systemFontOfSize(kLabelFontSize));
   label_->setAttribute(Qt::WA_TransparentForMouseEvents);
   label_->setTextFormat(Qt::PlainText);
-  icon_->setPixmap(bundle::imageNamed(QStringLiteral("meeting_recording_icon"),
-                                      devicePixelRatioF()));
+  icon_->setPixmap(
+      bundle::imageNamed(QStringLiteral("meeting_recording_icon"), devicePixelRatioF()));
   icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
   icon_->hide();
 }
@@ -36,8 +36,7 @@ RecordingRowView::RecordingRowView(QWidget* parent, std::function<void()> clicke
 void RecordingRowView::setLook(const RecordingRowLook& look) {
   label_->setText(withoutPlaceholders(kitLocalizedString(look.textKey.toUtf8().constData())));
   QPalette palette = label_->palette();
-  palette.setColor(QPalette::WindowText,
-                   look.dimmed ? HXColor::white()(0.4) : QColor(Qt::white));
+  palette.setColor(QPalette::WindowText, look.dimmed ? HXColor::white()(0.4) : QColor(Qt::white));
   label_->setPalette(palette);
   icon_->setVisible(look.iconShown);
 }
@@ -67,8 +66,8 @@ void RecordingRowView::mousePressEvent(QMouseEvent* event) {
 }
 
 void RecordingRowView::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                     rect().contains(event->position().toPoint());
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   event->accept();
   if (click && clicked_) clicked_();

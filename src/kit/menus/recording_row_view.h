@@ -1,10 +1,9 @@
 #pragma once
 
-#include "kit/menus/recording_state.h"
-
 #include <QWidget>
-
 #include <functional>
+
+#include "kit/menus/recording_state.h"
 
 class QLabel;
 

@@ -1,17 +1,16 @@
 #include "kit/mute/hx_custom_mute_btn.h"
 
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
 #include "kit/labels/label_geometry.h"
 #include "kit/labels/label_text.h"
 #include "kit/mute/mic_level.h"
 #include "platform/view/hover_region.h"
 #include "platform/view/implicit_animation.h"
 #include "shell/bundle/bundle.h"
-
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-
-#include <cmath>
 
 using halvex::kit::fromBottomUp;
 
@@ -47,10 +46,10 @@ void HXCustomMuteBtn::awakeFromNib() {
   iconRect_ = fromBottomUp(QRectF(QPointF(x0, base + kIconAboveCaption), icon), h);
   const QPointF capsuleCentre(x0 + icon.width() / 2,
                               base + kIconAboveCaption + icon.height() / 2 + kCapsuleRaise);
-  capsuleRect_ = fromBottomUp(QRectF(capsuleCentre.x() - kCapsuleWidth / 2,
-                                     capsuleCentre.y() - kCapsuleHeight / 2, kCapsuleWidth,
-                                     kCapsuleHeight),
-                              h);
+  capsuleRect_ =
+      fromBottomUp(QRectF(capsuleCentre.x() - kCapsuleWidth / 2,
+                          capsuleCentre.y() - kCapsuleHeight / 2, kCapsuleWidth, kCapsuleHeight),
+                   h);
   capsuleShown_ = true;
   barTarget_ = barPresented_ = 0;
   if (!hover_) {

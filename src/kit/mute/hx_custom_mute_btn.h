@@ -5,7 +5,6 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
-
 #include <cstdint>
 
 namespace halvex::platform {

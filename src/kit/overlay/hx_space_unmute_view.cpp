@@ -1,5 +1,10 @@
 #include "kit/overlay/hx_space_unmute_view.h"
 
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <cmath>
+
 #include "kit/categories/hx_color.h"
 #include "kit/labels/label_geometry.h"
 #include "kit/mute/mic_level.h"
@@ -10,19 +15,13 @@
 #include "platform/window/platform_window.h"
 #include "shell/bundle/bundle.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QScreen>
-
-#include <cmath>
-
 using halvex::kit::fromBottomUp;
 using halvex::platform::PlatformWindow;
 
 namespace {
 
-constexpr qreal kIconBottom = 36.0;     // the icon's bottom edge above the view's
-constexpr qreal kCapsuleRaise = 16.5;   // the capsule's centre above the view's
+constexpr qreal kIconBottom = 36.0;    // the icon's bottom edge above the view's
+constexpr qreal kCapsuleRaise = 16.5;  // the capsule's centre above the view's
 constexpr qreal kTextLayerHeight = 20.0;
 const char* const kMicVoluelayerBgColor = "0x3876ff";
 const char* const kTextColor = "0xffffff";
@@ -164,9 +163,9 @@ void HXSpaceUnmuteView::paintEvent(QPaintEvent*) {
     mask.addRoundedRect(capsule, kMicViewWidth / 2, kMicViewWidth / 2);
     painter.save();
     painter.setClipPath(mask);
-    painter.fillRect(QRectF(capsule.left(), capsule.bottom() - fillHeight_, kMicViewWidth,
-                            fillHeight_),
-                     HXColor::HexStrToColor()(QString::fromLatin1(kMicVoluelayerBgColor), 1.0f));
+    painter.fillRect(
+        QRectF(capsule.left(), capsule.bottom() - fillHeight_, kMicViewWidth, fillHeight_),
+        HXColor::HexStrToColor()(QString::fromLatin1(kMicVoluelayerBgColor), 1.0f));
     painter.restore();
   }
 

@@ -1,9 +1,9 @@
 #include "kit/spinner/hx_activity_indicator.h"
 
-#include "kit/support/main_thread.h"
-
 #include <QPainter>
 #include <QVariantAnimation>
+
+#include "kit/support/main_thread.h"
 
 namespace {
 constexpr int kTurnMilliseconds = 1000;

@@ -1,11 +1,11 @@
 #include "kit/support/kit_texts.h"
 
-#include "shell/bundle/bundle.h"
-
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "shell/bundle/bundle.h"
 
 namespace halvex::kit {
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/runloop/run_loop.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
-
 #include <utility>
+
+#include "platform/runloop/run_loop.h"
 
 // Helpers for kit operations that other threads may call but that touch widgets.
 namespace halvex::kit {

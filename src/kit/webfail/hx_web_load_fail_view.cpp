@@ -1,5 +1,9 @@
 #include "kit/webfail/hx_web_load_fail_view.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <algorithm>
+
 #include "kit/buttons/hx_high_light_button.h"
 #include "kit/categories/hx_color.h"
 #include "kit/labels/label_text.h"
@@ -9,11 +13,6 @@
 #include "platform/view/system_font.h"
 #include "platform/view/view_layer.h"
 #include "shell/bundle/bundle.h"
-
-#include <QEvent>
-#include <QLabel>
-
-#include <algorithm>
 
 using halvex::kit::runOnMainThread;
 
@@ -48,15 +47,14 @@ HXWebLoadFailView::HXWebLoadFailView(QWidget* parent) : QWidget(parent) {
   halvex::platform::setViewBackgroundColor(this, Qt::white);
 
   indicator_ = new HXActivityIndicator(this);
-  indicator_->setImage(halvex::bundle::imageNamed(QStringLiteral("loading_white"),
-                                                  devicePixelRatioF()));
+  indicator_->setImage(
+      halvex::bundle::imageNamed(QStringLiteral("loading_white"), devicePixelRatioF()));
   indicator_->hide();
 
   centerView_ = new QWidget(this);
   centerView_->hide();
 
-  mainLabel_ = makeLabel(centerView_,
-                         halvex::platform::systemFontOfWeight(14, QFont::Medium),
+  mainLabel_ = makeLabel(centerView_, halvex::platform::systemFontOfWeight(14, QFont::Medium),
                          HXColor::titleColor()(1.0), Qt::AlignHCenter, "STR_WEB_LOAD_FAIL_MAIN");
   detailLabel_ = makeLabel(centerView_, halvex::platform::systemFont(12),
                            HXColor::titleColor()(0.8), Qt::AlignLeft, "STR_WEB_LOAD_FAIL_DETAIL");
@@ -71,12 +69,13 @@ HXWebLoadFailView::HXWebLoadFailView(QWidget* parent) : QWidget(parent) {
   refreshBtn_->applyStyle(HXHighLightButtonStyleBlueGradient);
   QObject::connect(refreshBtn_, &QAbstractButton::clicked, this, [this] { _refreshAction(); });
 
-  states_ = std::make_unique<halvex::kit::WebLoadStateMachine>(halvex::kit::WebLoadStateMachine::Hooks{
-      [this](bool shown) { setVisible(shown); },
-      [this](bool shown) { centerView_->setVisible(shown); },
-      [this] { indicator_->startAnimating(); },
-      [this] { indicator_->stopAnimating(); },
-  });
+  states_ =
+      std::make_unique<halvex::kit::WebLoadStateMachine>(halvex::kit::WebLoadStateMachine::Hooks{
+          [this](bool shown) { setVisible(shown); },
+          [this](bool shown) { centerView_->setVisible(shown); },
+          [this] { indicator_->startAnimating(); },
+          [this] { indicator_->stopAnimating(); },
+      });
   layoutParts();
 }
 
@@ -139,8 +138,8 @@ void HXWebLoadFailView::layoutParts() {
   const int mainWidth = mainLabel_->sizeHint().width();
   const int detailWidth = detailLabel_->sizeHint().width();
   const int columnWidth = std::max({mainWidth, detailWidth, kButtonWidth, kIconSide});
-  centerView_->setGeometry((width() - columnWidth) / 2, (height() - kColumnHeight) / 2,
-                           columnWidth, kColumnHeight);
+  centerView_->setGeometry((width() - columnWidth) / 2, (height() - kColumnHeight) / 2, columnWidth,
+                           kColumnHeight);
   int y = 0;
   iconImageView_->setGeometry((columnWidth - kIconSide) / 2, y, kIconSide, kIconSide);
   y += kIconSide + kIconToMain;

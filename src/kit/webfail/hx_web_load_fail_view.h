@@ -1,13 +1,12 @@
 #pragma once
 
-#include "kit/webfail/web_load_state_machine.h"
-
 #include <QString>
 #include <QVariant>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
+
+#include "kit/webfail/web_load_state_machine.h"
 
 class HXActivityIndicator;
 class HXHighLightButton;

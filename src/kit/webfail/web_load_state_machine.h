@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/runloop/run_loop.h"
-
 #include <cstdint>
 #include <functional>
+
+#include "platform/runloop/run_loop.h"
 
 // The load-failure view's states. Never renumber: owners compare against the numbers.
 enum HXWebLoadState : std::uint64_t {

@@ -1,9 +1,9 @@
 #include "kit/labels/label_text.h"
 
-#include <QFontMetricsF>
-#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <cmath>
 
 using namespace halvex::kit;
@@ -67,9 +67,9 @@ TEST(LabelTextTest, TailTruncationTable) {
   for (const QString& text : texts) {
     const qreal natural = naturalTextSize(text, font).width();
     const qreal ellipsisWidth = naturalTextSize(kEllipsis, font).width();
-    const qreal widths[] = {natural + 50, natural,         natural - 0.5,   natural * 0.6,
-                            natural / 3,  ellipsisWidth + 1, ellipsisWidth - 1, 0,
-                            -5};
+    const qreal widths[] = {natural + 50,      natural,     natural - 0.5,
+                            natural * 0.6,     natural / 3, ellipsisWidth + 1,
+                            ellipsisWidth - 1, 0,           -5};
     for (qreal width : widths) {
       SCOPED_TRACE(text.toStdString() + " in " + std::to_string(width));
       const QString shown = truncatedTail(text, font, width);

@@ -1,3 +1,10 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cmath>
+#include <thread>
+
 #include "kit/labels/hx_badge_view.h"
 #include "kit/labels/hx_corner_view.h"
 #include "kit/labels/hx_round_corner_view.h"
@@ -5,13 +12,6 @@
 #include "kit/labels/hx_text_view.h"
 #include "kit/labels/hx_tool_tip_view.h"
 #include "support/test_env.h"
-
-#include <QApplication>
-#include <QImage>
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <thread>
 
 using namespace halvex::kit;
 

@@ -1,13 +1,14 @@
 #include "kit/menus/hx_recording_selection_view.h"
-#include "kit/menus/hx_network_tips_view.h"
+
+#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "kit/menus/hx_network_tips_view.h"
 
 using namespace halvex::kit;
 
@@ -26,9 +27,8 @@ struct Menu {
                        EXPECT_EQ(view->rowLooks(), recordingRowsForState(now, view->rowLooks()));
                        changes.emplace_back(now, old);
                      });
-    view->setOperationHandler([this](std::uint64_t type, bool start) {
-      handled.emplace_back(type, start);
-    });
+    view->setOperationHandler(
+        [this](std::uint64_t type, bool start) { handled.emplace_back(type, start); });
   }
 };
 
@@ -50,8 +50,7 @@ TEST(RecordingSelectionViewTest, EverySetIsAnnouncedInOrder) {
   Menu menu;
   menu.view->setupRecordingState(2);
   EXPECT_EQ(menu.changes, (std::vector<Change>{{32, 36}, {34, 32}}));
-  EXPECT_EQ(menu.view->rowLooks().cloud,
-            (RecordingRowLook{kRemoteCloudRecordingKey, true, false}));
+  EXPECT_EQ(menu.view->rowLooks().cloud, (RecordingRowLook{kRemoteCloudRecordingKey, true, false}));
   EXPECT_EQ(menu.view->rowLooks().local, (RecordingRowLook{kLocalRecordingKey, false, false}));
 
   menu.changes.clear();
@@ -71,10 +70,10 @@ TEST(RecordingSelectionViewTest, RowClicksToggleAndReport) {
 
   menu.view->_cloudRecordingDidClicked();
   EXPECT_EQ(menu.view->currentRecordingState(), 33u);
-  EXPECT_EQ(menu.handled, (std::vector<std::pair<std::uint64_t, bool>>{
-                              {HXRecordingTypeLocal, true},
-                              {HXRecordingTypeLocal, false},
-                              {HXRecordingTypeCloud, true}}));
+  EXPECT_EQ(menu.handled,
+            (std::vector<std::pair<std::uint64_t, bool>>{{HXRecordingTypeLocal, true},
+                                                         {HXRecordingTypeLocal, false},
+                                                         {HXRecordingTypeCloud, true}}));
 
   // Someone else records in the cloud: the cloud row is inert.
   menu.view->setupRecordingState(2);
@@ -95,9 +94,9 @@ TEST(RecordingSelectionViewTest, APressAndReleaseOnARowIsAClick) {
 
 TEST(NetworkTipsViewTest, BubbleHasAnArrowUpNearItsLeftEdge) {
   const QPainterPath bubble = HXNetworkTipsView::bubbleOutline(QSizeF(100, 40));
-  EXPECT_TRUE(bubble.contains(QPointF(16, 2)));    // inside the arrow, near its tip
-  EXPECT_FALSE(bubble.contains(QPointF(50, 4)));   // the band beside the arrow is empty
-  EXPECT_TRUE(bubble.contains(QPointF(50, 20)));   // the body
+  EXPECT_TRUE(bubble.contains(QPointF(16, 2)));       // inside the arrow, near its tip
+  EXPECT_FALSE(bubble.contains(QPointF(50, 4)));      // the band beside the arrow is empty
+  EXPECT_TRUE(bubble.contains(QPointF(50, 20)));      // the body
   EXPECT_FALSE(bubble.contains(QPointF(0.5, 39.5)));  // a rounded corner
 
   HXNetworkTipsView tip;

@@ -10,14 +10,14 @@ TEST(RecordingStateTest, MergeSetsTable) {
     std::uint64_t current, s;
     Sets sets;
   } rows[] = {
-      {36, 2, {32, 34}},       // the idle cloud bit goes, then the remote one comes
-      {36, 16, {4, 20}},       // local idle cleared, then running
-      {17, 16, {17}},          // cloud bit 1 kept; nothing to clear
-      {20, 32, {4, 36}},       // local running cleared, then idle
-      {33, 4, {32, 36}},       // cloud running cleared
-      {38, 8, {36, 32, 40}},   // every other cloud bit cleared in the order 1, 2, 4, one set each
-      {36, 0, {36}},           // nothing mentioned: one set, same value
-      {36, 48, {4, 52}},       // both local bits: 16 is cleared first, then 32
+      {36, 2, {32, 34}},      // the idle cloud bit goes, then the remote one comes
+      {36, 16, {4, 20}},      // local idle cleared, then running
+      {17, 16, {17}},         // cloud bit 1 kept; nothing to clear
+      {20, 32, {4, 36}},      // local running cleared, then idle
+      {33, 4, {32, 36}},      // cloud running cleared
+      {38, 8, {36, 32, 40}},  // every other cloud bit cleared in the order 1, 2, 4, one set each
+      {36, 0, {36}},          // nothing mentioned: one set, same value
+      {36, 48, {4, 52}},      // both local bits: 16 is cleared first, then 32
   };
   for (const auto& row : rows)
     EXPECT_EQ(recordingStateMergeSets(row.current, row.s), row.sets)

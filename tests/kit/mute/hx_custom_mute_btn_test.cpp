@@ -1,9 +1,11 @@
 #include "kit/mute/hx_custom_mute_btn.h"
-#include "platform/runloop/run_loop.h"
+
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
+
+#include "platform/runloop/run_loop.h"
 
 using namespace std::chrono_literals;
 using halvex::platform::RunLoop;

@@ -12,16 +12,24 @@ TEST(MicLevelTest, ReportedLevelsAreReadSafely) {
   const struct {
     double reported;
     std::int64_t level;
-  } rows[] = {{std::nan(""), 0}, {inf, 0},    {-inf, 0},  {-3.5, 0},   {0, 0},
-              {44.9, 44},       {90, 90},    {100, 100}, {1e300, 100}, {250, 100}};
-  for (const auto& row : rows) EXPECT_EQ(micLevelFromReport(row.reported), row.level) << row.reported;
+  } rows[] = {{std::nan(""), 0}, {inf, 0}, {-inf, 0},  {-3.5, 0},    {0, 0},
+              {44.9, 44},        {90, 90}, {100, 100}, {1e300, 100}, {250, 100}};
+  for (const auto& row : rows)
+    EXPECT_EQ(micLevelFromReport(row.reported), row.level) << row.reported;
 }
 
 TEST(MicLevelTest, ButtonBarHeightTable) {
   const struct {
     std::int64_t level, height;
-  } rows[] = {{0, 0},   {5, 0},   {6, 1},    {45, 8},   {85, 15},
-              {90, 16}, {91, 16}, {-7, 0},   {std::numeric_limits<std::int64_t>::max(), 16},
+  } rows[] = {{0, 0},
+              {5, 0},
+              {6, 1},
+              {45, 8},
+              {85, 15},
+              {90, 16},
+              {91, 16},
+              {-7, 0},
+              {std::numeric_limits<std::int64_t>::max(), 16},
               {std::numeric_limits<std::int64_t>::min(), 0}};
   for (const auto& row : rows) EXPECT_EQ(muteButtonBarHeight(row.level), row.height) << row.level;
 }

@@ -1,10 +1,11 @@
 #include "kit/spinner/hx_activity_indicator.h"
-#include "support/test_env.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <thread>
+
+#include "support/test_env.h"
 
 TEST(ActivityIndicatorTest, StartThenStopInOneTurnLeavesItStopped) {
   HXActivityIndicator spinner;

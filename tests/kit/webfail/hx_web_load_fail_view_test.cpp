@@ -1,12 +1,13 @@
-#include "kit/buttons/hx_high_light_button.h"
-#include "kit/spinner/hx_activity_indicator.h"
 #include "kit/webfail/hx_web_load_fail_view.h"
-#include "support/test_env.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <thread>
+
+#include "kit/buttons/hx_high_light_button.h"
+#include "kit/spinner/hx_activity_indicator.h"
+#include "support/test_env.h"
 
 using namespace std::chrono_literals;
 using halvex::platform::RunLoop;
