@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <memory>
+
+#include "kit/overlay/hx_space_unmute_view.h"
+#include "platform/window/platform_window.h"
+#include "support/test_env.h"
+#include "support/x11_fixture.h"
+
+using namespace halvex::platform;
+using halvex::test::waitUntil;
+
+namespace {
+
+std::unique_ptr<QWidget> ourWindow(WindowLevel level, bool takesFocus) {
+  auto window = std::make_unique<QWidget>();
+  window->resize(300, 200);
+  WindowOptions options;
+  options.level = levelValue(level);
+  options.takesFocus = takesFocus;
+  PlatformWindow::attach(window.get(), options);
+  return window;
+}
+
+xcb_window_t id(QWidget* window) { return static_cast<xcb_window_t>(window->winId()); }
+
+void expectOverlayOnTopWithoutFocus(halvex::test::X11Probe& probe) {
+  // The content bar has the focus (the user holds space in it), the sharing warning is up.
+  auto bar = ourWindow(WindowLevel::ContentBar, true);
+  auto warning = ourWindow(WindowLevel::Warning, false);
+  PlatformWindow::of(bar.get())->makeKeyAndOrderFront();
+  PlatformWindow::of(warning.get())->orderFront();
+  ASSERT_TRUE(waitUntil(
+      [&] { return probe.isViewable(id(bar.get())) && probe.isViewable(id(warning.get())); }));
+  waitUntil([&] { return QGuiApplication::focusWindow() == bar->windowHandle(); },
+            std::chrono::seconds(2));
+  const xcb_window_t focusBefore = probe.inputFocus();
+  QWindow* const focusWindowBefore = QGuiApplication::focusWindow();
+
+  HXSpaceUnmuteView overlay;
+  overlay.show();
+  QWidget* window = overlay.existingWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(window)); }));
+  EXPECT_TRUE(waitUntil([&] {
+    return probe.inStackingOrder({id(bar.get()), id(warning.get()), id(window)});
+  }));
+
+  // Raising another of our windows keeps the overlay on top.
+  PlatformWindow::of(warning.get())->orderFront();
+  PlatformWindow::of(bar.get())->makeKeyAndOrderFront();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(waitUntil([&] {
+    return probe.isAbove(id(window), id(warning.get())) && probe.isAbove(id(window), id(bar.get()));
+  }));
+
+  // The focus never moved to the overlay.
+  waitUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_NE(probe.inputFocus(), id(window));
+  EXPECT_NE(QGuiApplication::focusWindow(), window->windowHandle());
+  if (focusWindowBefore) {
+    EXPECT_EQ(QGuiApplication::focusWindow(), focusWindowBefore);
+  }
+  if (focusBefore != XCB_NONE) {
+    EXPECT_EQ(probe.inputFocus(), focusBefore);
+  }
+  EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+
+  overlay.dismiss();
+  EXPECT_TRUE(waitUntil([&] { return !probe.isViewable(id(window)); }));
+}
+
+}  // namespace
+
+TEST(SpaceUnmuteViewXTest, NeverTakesFocusAndStaysAboveOurOtherWindows) {
+  HX_REQUIRE_X();
+  halvex::test::X11Probe probe;
+  ASSERT_TRUE(probe.connected());
+  expectOverlayOnTopWithoutFocus(probe);
+}
