@@ -53,6 +53,13 @@ TEST(GalleryTest, EveryShotIsWrittenAndShowsSomething) {
     SCOPED_TRACE(name.toStdString());
     const QImage image(QDir(out.path()).filePath(name + ".png"));
     ASSERT_FALSE(image.isNull());
-    EXPECT_FALSE(blank(image));
+    // States that draw nothing by design: a stopped spinner hides, the load-failure view waits
+    // hidden, a flipped view is a bare container.
+    static const QStringList emptyByDesign = {QStringLiteral("HXActivityIndicator-stopped"),
+                                              QStringLiteral("HXWebLoadFailView-idle"),
+                                              QStringLiteral("HXFlippedView")};
+    if (!emptyByDesign.contains(name)) {
+      EXPECT_FALSE(blank(image));
+    }
   }
 }

@@ -4,6 +4,7 @@
 #include <xcb/xtest.h>
 
 #include <QStandardPaths>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -140,6 +141,17 @@ std::vector<xcb_atom_t> X11Probe::atoms(xcb_window_t window, const char* propert
   return {values, values + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+std::string X11Probe::instanceName(xcb_window_t window) {
+  auto reply = fetch<xcb_get_property_reply_t>(
+      connection_,
+      xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+      xcb_get_property_reply);
+  if (!reply || reply->format != 8) return {};
+  const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+  return std::string(text, strnlen(text, length));
+}
+
 bool X11Probe::hasAtom(xcb_window_t window, const char* property, const char* value) {
   const xcb_atom_t wanted = atom(value);
   for (xcb_atom_t a : atoms(window, property)) {
@@ -212,9 +224,41 @@ void X11Probe::releaseCompositor() {
   xcb_flush(connection_);
 }
 
+bool X11Probe::mapUntilManaged() {
+  const xcb_window_t window = xcb_generate_id(connection_);
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  bool managed = false;
+  for (int attempt = 0; attempt < 5 && !managed; ++attempt) {
+    xcb_map_window(connection_, window);
+    xcb_flush(connection_);
+    managed = waitUntil([&] { return topLevelOf(window) != window; }, std::chrono::seconds(1));
+    if (!managed) {
+      xcb_unmap_window(connection_, window);
+      xcb_flush(connection_);
+    }
+  }
+  xcb_destroy_window(connection_, window);
+  xcb_flush(connection_);
+  return managed;
+}
+
 bool X11Probe::hasWindowManager() {
   const auto support = windowProperty(root_, "_NET_SUPPORTING_WM_CHECK");
   return support && *support && windowProperty(*support, "_NET_SUPPORTING_WM_CHECK") == support;
+}
+
+bool showManaged(X11Probe& probe, QWidget& widget) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    widget.show();
+    const auto window = static_cast<xcb_window_t>(widget.winId());
+    if (waitUntil([&] { return probe.topLevelOf(window) != window && probe.isViewable(window); },
+                  std::chrono::seconds(1))) {
+      return true;
+    }
+    widget.hide();
+  }
+  return false;
 }
 
 WindowManagerProcess::~WindowManagerProcess() {
@@ -229,10 +273,19 @@ std::string WindowManagerProcess::start(X11Probe& probe) {
   if (probe.hasWindowManager()) return "another window manager runs";
   const QString openbox = QStandardPaths::findExecutable("openbox");
   if (openbox.isEmpty()) return "openbox is not installed";
+  process_.setStandardOutputFile(QProcess::nullDevice());
+  process_.setStandardErrorFile(QProcess::nullDevice());
   process_.start(openbox, {"--sm-disable"});
   if (!process_.waitForStarted(5000)) return "openbox did not start";
-  if (!waitUntil([&] { return probe.hasWindowManager(); }))
+  if (!waitUntil([&] { return probe.hasWindowManager(); })) {
     return "openbox did not take the display";
+  }
+  // Openbox announces itself before it is ready: a window mapped right after may be dropped
+  // ("trying to manage unmapped window"). Map throwaway windows until one is managed.
+  if (!probe.mapUntilManaged()) return "openbox manages no window";
+  QWidget warmUp;
+  warmUp.resize(10, 10);
+  if (!showManaged(probe, warmUp)) return "openbox manages none of our windows";
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QWidget>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ class X11Probe {
   std::optional<std::uint32_t> cardinal(xcb_window_t window, const char* property);
   std::optional<xcb_window_t> windowProperty(xcb_window_t window, const char* property);
   std::vector<xcb_atom_t> atoms(xcb_window_t window, const char* property);
+  // The instance name of WM_CLASS (its first string); empty when unset.
+  std::string instanceName(xcb_window_t window);
   bool hasAtom(xcb_window_t window, const char* property, const char* value);
 
   bool isViewable(xcb_window_t window);
@@ -61,6 +64,9 @@ class X11Probe {
 
   // True when a window manager answers the EWMH check.
   bool hasWindowManager();
+  // Maps a window of the probe's own until the window manager has put it in a frame (retrying a
+  // few times), then destroys it. False when no manager took it.
+  bool mapUntilManaged();
 
  private:
   xcb_connection_t* connection_ = nullptr;
@@ -68,6 +74,9 @@ class X11Probe {
   int screenNumber_ = 0;
   xcb_window_t compositorWindow_ = 0;
 };
+
+// Shows the widget until the window manager has put it in a frame, retrying a few times.
+bool showManaged(X11Probe& probe, QWidget& widget);
 
 // A window manager for a test: openbox started on DISPLAY, stopped when this goes. Refuses to
 // start when another manager already runs (a developer's desktop is never replaced).

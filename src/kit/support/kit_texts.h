@@ -5,8 +5,8 @@
 // Localised texts of the kit's controls.
 namespace halvex::kit {
 
-// The text for `key` from our bundle's string table of the first preferred language (Simplified
-// Chinese or English), else English; the key itself when no table has it.
+// The text for `key` as every window looks it up (the main client's table when its bundle is
+// reachable, else ours); the key itself when there is no text.
 QString kitLocalizedString(const char* key);
 
 // True unless the first preferred language is Chinese.

@@ -82,6 +82,12 @@ void PlatformWindow::applyFlags() {
 void PlatformWindow::show(bool activate) {
   if (!options_.takesFocus) activate = false;
   widget_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+  // Qt copies the attribute to its window only when the window is created, and ours exists
+  // from attach on; the xcb plugin reads this property when mapping, and maps with
+  // _NET_WM_USER_TIME 0 (EWMH: do not focus on map) when it is true.
+  if (QWindow* handle = widget_->windowHandle()) {
+    handle->setProperty("_q_showWithoutActivating", !activate);
+  }
   applySpaces();
   raiseSerial_ = nextRaiseSerial();
   widget_->show();
