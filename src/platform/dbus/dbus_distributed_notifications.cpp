@@ -159,15 +159,27 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
 
 }  // namespace
 
+namespace {
+
+QString newConnectionName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("halvex-notifications-%1").arg(++counter);
+}
+
+}  // namespace
+
+// A connection of our own, not QDBusConnection::sessionBus(): Qt suspends delivery on its shared
+// connection until the event loop first runs, and then hands on the posts held meanwhile after
+// ones that arrive later, so the main client's messages would be routed out of order.
 std::unique_ptr<DistributedNotificationCenter> makeDBusDistributedNotificationCenter() {
-  return std::make_unique<DBusDistributedNotificationCenter>(QDBusConnection::sessionBus(),
-                                                             QString());
+  const QString connectionName = newConnectionName();
+  return std::make_unique<DBusDistributedNotificationCenter>(
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName), connectionName);
 }
 
 std::unique_ptr<DistributedNotificationCenter> makeDBusDistributedNotificationCenter(
     const std::string& address) {
-  static std::atomic<int> counter{0};
-  const QString connectionName = QStringLiteral("halvex-notifications-%1").arg(++counter);
+  const QString connectionName = newConnectionName();
   return std::make_unique<DBusDistributedNotificationCenter>(
       QDBusConnection::connectToBus(QString::fromStdString(address), connectionName),
       connectionName);
