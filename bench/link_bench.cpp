@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
   char folder[] = "/tmp/halvex-link-bench-XXXXXX";
   if (!::mkdtemp(folder)) return 1;
   gFolder = folder;
+  // The event dispatcher halvex-subapp uses (see its main).
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;

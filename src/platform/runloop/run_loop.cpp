@@ -62,16 +62,20 @@ void RunLoop::deferInDefaultMode(std::function<void()> task, Clock::Duration del
   timer->start(delay);
 }
 
+// A blocking send pushes the mode that is current already (default over default): nothing is held
+// or released then, so the sources are left alone.
 RunLoop::ModeScope::ModeScope(RunLoopMode mode) {
   RunLoop& loop = RunLoop::main();
+  const RunLoopMode before = loop.modes_.back();
   loop.modes_.push_back(mode);
-  loop.modeChanged();
+  if (mode != before) loop.modeChanged();
 }
 
 RunLoop::ModeScope::~ModeScope() {
   RunLoop& loop = RunLoop::main();
+  const RunLoopMode before = loop.modes_.back();
   if (loop.modes_.size() > 1) loop.modes_.pop_back();
-  loop.modeChanged();
+  if (loop.modes_.back() != before) loop.modeChanged();
 }
 
 void RunLoop::add(TimerSource* timer) {
