@@ -81,3 +81,14 @@ TEST(SpaceUnmuteViewXTest, NeverTakesFocusAndStaysAboveOurOtherWindows) {
   ASSERT_TRUE(probe.connected());
   expectOverlayOnTopWithoutFocus(probe);
 }
+
+TEST(SpaceUnmuteViewXTest, NeverTakesFocusAndStaysAboveOurOtherWindowsUnderAWindowManager) {
+  HX_REQUIRE_X();
+  halvex::test::X11Probe probe;
+  ASSERT_TRUE(probe.connected());
+  halvex::test::WindowManagerProcess manager;
+  const std::string why = manager.start(probe);
+  HX_REQUIRE(why.empty(), "window manager (" << why << ")");
+  expectOverlayOnTopWithoutFocus(probe);
+  manager.stop(probe);
+}
