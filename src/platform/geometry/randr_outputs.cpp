@@ -10,18 +10,6 @@
 
 namespace halvex::platform::x11 {
 
-namespace {
-
-template <typename Reply, typename Cookie, typename Fetch>
-XcbReply<Reply> fetch(xcb_connection_t* connection, Cookie cookie, Fetch fetchReply) {
-  xcb_generic_error_t* error = nullptr;
-  XcbReply<Reply> reply(fetchReply(connection, cookie, &error));
-  adoptReply(error);  // freed here so it never reaches Qt's event queue as a fault of ours
-  return reply;
-}
-
-}  // namespace
-
 std::map<std::string, std::uint32_t> randrOutputIdsByName() {
   std::map<std::string, std::uint32_t> ids;
   // Only a real X display has outputs; the offscreen platform must not open a connection.

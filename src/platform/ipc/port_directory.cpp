@@ -13,7 +13,7 @@ namespace halvex::platform::port_directory {
 
 std::filesystem::path defaultDirectory() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  // The base directory specification says a relative value is to be ignored.
+  // XDG base directory rules: a relative value is to be ignored.
   if (runtime && runtime[0] == '/') return runtime;
   return fmt::format("/tmp/halvex-{}", ::geteuid());
 }

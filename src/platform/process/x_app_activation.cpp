@@ -20,16 +20,6 @@ enum AtomIndex { kNetClientList, kNetWmPid, kNetActiveWindow, kAtomCount };
 constexpr std::array<const char*, kAtomCount> kAtomNames = {"_NET_CLIENT_LIST", "_NET_WM_PID",
                                                             "_NET_ACTIVE_WINDOW"};
 
-// Takes a reply and the error that may come instead; the error is freed here rather than reaching
-// the connection's event queue (on Qt's connection it would be logged as a fault of ours).
-template <typename Reply, typename Cookie, typename Fetch>
-XcbReply<Reply> fetch(xcb_connection_t* connection, Cookie cookie, Fetch fetchReply) {
-  xcb_generic_error_t* error = nullptr;
-  XcbReply<Reply> reply(fetchReply(connection, cookie, &error));
-  adoptReply(error);
-  return reply;
-}
-
 // Interns every atom in one batch: all requests first, then the replies.
 std::optional<std::array<xcb_atom_t, kAtomCount>> internAtoms(xcb_connection_t* connection) {
   std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};

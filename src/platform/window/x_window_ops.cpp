@@ -13,14 +13,6 @@ namespace halvex::platform::x11 {
 
 namespace {
 
-template <typename Reply, typename Cookie, typename Fetch>
-XcbReply<Reply> fetch(xcb_connection_t* connection, Cookie cookie, Fetch fetchReply) {
-  xcb_generic_error_t* error = nullptr;
-  XcbReply<Reply> reply(fetchReply(connection, cookie, &error));
-  adoptReply(error);  // freed here: on Qt's connection it would be logged as a fault of ours
-  return reply;
-}
-
 // Waits for a checked request and drops its error, if any.
 void swallow(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
   adoptReply(xcb_request_check(connection, cookie));
