@@ -17,9 +17,11 @@ using namespace halvex;
 
 namespace {
 
-// The process-wide instance; created once, on the main thread, and never destroyed.
-std::unique_ptr<AppCommunicationManager>& sharedSlot() {
-  static std::unique_ptr<AppCommunicationManager> instance;
+// The process-wide instance; created once, on the main thread, and never destroyed: it holds
+// sockets and Qt objects that must not be torn down by static destructors after the application
+// object is gone.
+AppCommunicationManager*& sharedSlot() {
+  static AppCommunicationManager* instance = nullptr;
   return instance;
 }
 std::once_flag sharedOnce;
@@ -43,7 +45,7 @@ bool carriesMicLevelKey(std::string_view text) {
 
 AppCommunicationManager& AppCommunicationManager::shareInstance() {
   std::call_once(sharedOnce, [] {
-    if (!sharedSlot()) sharedSlot() = std::make_unique<AppCommunicationManager>(linuxServices());
+    if (!sharedSlot()) sharedSlot() = new AppCommunicationManager(linuxServices());
   });
   return *sharedSlot();
 }
@@ -51,7 +53,7 @@ AppCommunicationManager& AppCommunicationManager::shareInstance() {
 bool AppCommunicationManager::createSharedInstance(LinkServices services) {
   bool created = false;
   std::call_once(sharedOnce, [&] {
-    sharedSlot() = std::make_unique<AppCommunicationManager>(std::move(services));
+    sharedSlot() = new AppCommunicationManager(std::move(services));
     created = true;
   });
   return created;
