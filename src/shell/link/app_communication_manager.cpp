@@ -172,7 +172,8 @@ std::optional<std::string> AppCommunicationManager::_convertToJsonData(
 }
 
 void AppCommunicationManager::sendMessageToMainApp(const JsonValue& message) {
-  sendDictionary(message);
+  if (auto text = _convertToJsonData(message))
+    (void)sendMessageToDameonWith(text, link::kOutgoingMessageId);
 }
 
 void AppCommunicationManager::sendLogToMainApp(const std::optional<std::string>& text) {
@@ -180,13 +181,8 @@ void AppCommunicationManager::sendLogToMainApp(const std::optional<std::string>&
 }
 
 void AppCommunicationManager::sendLog(const std::string& text) {
-  sendDictionary(
+  sendMessageToMainApp(
       {{kActionTarget, HXActionTargetApp}, {kActionType, HXActionTypeLog}, {kActionValue, text}});
-}
-
-void AppCommunicationManager::sendDictionary(const JsonValue& message) {
-  if (auto text = _convertToJsonData(message))
-    (void)sendMessageToDameonWith(text, link::kOutgoingMessageId);
 }
 
 std::optional<std::string> AppCommunicationManager::sendMessageToDameonWith(

@@ -75,7 +75,6 @@ class AppCommunicationManager {
   void routeShareSelect(std::int64_t type, const JsonValue& message);
   void routeLittleWindow(std::int64_t type, const JsonValue& message);
   void routeScreenCapture(std::int64_t type, const JsonValue& message);
-  void sendDictionary(const JsonValue& message);
   void sendLog(const std::string& text);
   ScreenCaptureTarget* screenCapture() const;
   ChatTarget* chat() const;

@@ -84,26 +84,27 @@ void AppCommunicationManager::routeApp(std::int64_t type, const JsonValue& messa
   switch (type) {
     case HXActionTypeClosePort:
       // Only acknowledged: the port stays open for the life of the process.
-      sendDictionary({{kActionTarget, HXActionTargetApp}, {kActionType, HXActionTypeClosePort}});
+      sendMessageToMainApp(
+          {{kActionTarget, HXActionTargetApp}, {kActionType, HXActionTypeClosePort}});
       break;
     case HXActionTypeQuery: {
       if (message::readInt64(message::member(message, kActionKey)) != HXActionKeyCoverWindowNumber)
         break;
       ScreenCaptureTarget* capture = screenCapture();
       const std::int64_t number = capture ? capture->getCoverWindowNumber() : 0;
-      sendDictionary({{kActionTarget, HXActionTargetApp},
-                      {kActionType, HXActionTypeValue},
-                      {kActionKey, HXActionKeyCoverWindowNumber},
-                      {kActionValue, number}});
+      sendMessageToMainApp({{kActionTarget, HXActionTargetApp},
+                            {kActionType, HXActionTypeValue},
+                            {kActionKey, HXActionKeyCoverWindowNumber},
+                            {kActionValue, number}});
       break;
     }
     case HXActionTypeObserveApp:
       setObservedApp(message);
       break;
     case HXActionTypeProcessId:
-      sendDictionary({{kActionTarget, HXActionTargetApp},
-                      {kActionType, HXActionTypeProcessId},
-                      {kActionValue, std::int64_t(services_.processes->ownProcessId())}});
+      sendMessageToMainApp({{kActionTarget, HXActionTargetApp},
+                            {kActionType, HXActionTypeProcessId},
+                            {kActionValue, std::int64_t(services_.processes->ownProcessId())}});
       break;
     case HXActionTypeContentBarFrame:
       if (!_contentBarWC) break;
