@@ -2,14 +2,11 @@
 
 #include <QMouseEvent>
 
+#include "kit/buttons/toolbar_caption_colors.h"
 #include "platform/view/system_font.h"
 
 namespace {
 constexpr qreal kCaptionSize = 10;
-const QColor kDisabledCaption(169, 169, 169);
-const QColor kNormalCaption(211, 211, 211);
-const QColor kHoverCaption(98, 188, 255);
-const QColor kMutedHoverCaption(255, 123, 123);
 }  // namespace
 
 HXToolbarButton::HXToolbarButton(QWidget* parent) : HXImageButton(parent) {
@@ -65,16 +62,17 @@ void HXToolbarButton::updateButtonProerties() {
     setTitleColor(caption);
   };
   if (!myEnable_) {
-    apply(disableImage_, disableColor_, kDisabledCaption);
+    apply(disableImage_, disableColor_, halvex::kit::toolbar_caption::kDisabled);
   } else if (mouseEntered()) {
-    QColor caption = kHoverCaption;
+    QColor caption = halvex::kit::toolbar_caption::kHover;
     if (hasMuteState_)
-      caption = isMuted_ ? kMutedHoverCaption : kHoverCaption;
+      caption = isMuted_ ? halvex::kit::toolbar_caption::kMutedHover
+                         : halvex::kit::toolbar_caption::kHover;
     else if (titleHoverColor_.isValid())
       caption = titleHoverColor_;
     apply(hoverImage_, hoverColor_, caption);
   } else {
-    apply(normalImage_, normalColor_, kNormalCaption);
+    apply(normalImage_, normalColor_, halvex::kit::toolbar_caption::kNormal);
   }
   update();
 }

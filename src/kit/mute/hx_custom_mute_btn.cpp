@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "kit/buttons/toolbar_caption_colors.h"
 #include "kit/labels/label_geometry.h"
 #include "kit/labels/label_text.h"
 #include "kit/mute/mic_level.h"
@@ -24,10 +25,6 @@ constexpr qreal kCapsuleHeight = 15;
 constexpr qreal kCapsuleRaise = 3;  // capsule centre above the icon's centre
 constexpr const char* kLevelBarAnimation = "levelBar";
 
-const QColor kDisabledCaption(0xA9, 0xA9, 0xA9);
-const QColor kNormalCaption(0xD3, 0xD3, 0xD3);
-const QColor kMutedHoverCaption(0xFF, 0x7B, 0x7B);
-const QColor kHoverCaption(0x62, 0xBC, 0xFF);
 const QColor kLevelBarColour(0x14, 0x83, 0xEB);
 
 }  // namespace
@@ -83,18 +80,20 @@ void HXCustomMuteBtn::updateButtonProerties() {
   if (!myEnable_) {
     shownImage_ = disableImage_;
     shownBackground_ = disableColor_;
-    captionColor_ = kDisabledCaption;
+    captionColor_ = halvex::kit::toolbar_caption::kDisabled;
   } else if (mouseEntered_) {
     shownImage_ = hoverImage_;
     shownBackground_ = hoverColor_;
     if (hasMuteState_)
-      captionColor_ = isMuted_ ? kMutedHoverCaption : kHoverCaption;
+      captionColor_ = isMuted_ ? halvex::kit::toolbar_caption::kMutedHover
+                               : halvex::kit::toolbar_caption::kHover;
     else
-      captionColor_ = titleHoverColor_.isValid() ? titleHoverColor_ : kHoverCaption;
+      captionColor_ =
+          titleHoverColor_.isValid() ? titleHoverColor_ : halvex::kit::toolbar_caption::kHover;
   } else {
     shownImage_ = normalImage_;
     shownBackground_ = normalColor_;
-    captionColor_ = kNormalCaption;
+    captionColor_ = halvex::kit::toolbar_caption::kNormal;
   }
   update();
 }

@@ -6,36 +6,23 @@
 
 #include "platform/geometry/screens.h"
 #include "platform/window/platform_window.h"
+#include "support/fake_screens.h"
 
 using namespace halvex::platform;
 
 namespace {
 
-class FakeScreens final : public ScreenSource {
- public:
-  std::vector<ScreenLayout> layouts;
-  std::optional<DisplayId> active;
-  std::vector<ScreenLayout> screens() const override { return layouts; }
-  std::optional<DisplayId> activeWindowDisplay() const override { return active; }
-};
-
-ScreenLayout layout(DisplayId id, QRect geometry, QRect available, bool primary) {
-  ScreenLayout l;
-  l.id = id;
-  l.name = QString("out-%1").arg(id);
-  l.geometry = geometry;
-  l.availableGeometry = available;
-  l.primary = primary;
-  return l;
-}
+using halvex::test::FakeScreens;
+using halvex::test::screenLayout;
 
 class SpaceUnmuteViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A primary 1440 x 900 with a 25 high panel at the top, and a second display to its right
     // that reaches 200 lower.
-    fake->layouts = {layout(1, QRect(0, 0, 1440, 900), QRect(0, 25, 1440, 875), true),
-                     layout(2, QRect(1440, 0, 1280, 1100), QRect(1440, 0, 1280, 1100), false)};
+    fake->layouts = {
+        screenLayout(1, QRect(0, 0, 1440, 900), true, QRect(0, 25, 1440, 875)),
+        screenLayout(2, QRect(1440, 0, 1280, 1100), false, QRect(1440, 0, 1280, 1100))};
     ScreenList::instance().setSource(fake);
   }
   void TearDown() override { ScreenList::instance().setSource(nullptr); }

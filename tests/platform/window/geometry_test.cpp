@@ -4,28 +4,14 @@
 
 #include "platform/geometry/screens.h"
 #include "platform/geometry/y_up_geometry.h"
+#include "support/fake_screens.h"
 
 using namespace halvex::platform;
 
 namespace {
 
-class FakeScreens final : public ScreenSource {
- public:
-  std::vector<ScreenLayout> layouts;
-  std::optional<DisplayId> active;
-  std::vector<ScreenLayout> screens() const override { return layouts; }
-  std::optional<DisplayId> activeWindowDisplay() const override { return active; }
-};
-
-ScreenLayout layout(DisplayId id, QRect geometry, bool primary, QRect available = {}) {
-  ScreenLayout l;
-  l.id = id;
-  l.name = QString("out-%1").arg(id);
-  l.geometry = geometry;
-  l.availableGeometry = available.isNull() ? geometry : available;
-  l.primary = primary;
-  return l;
-}
+using halvex::test::FakeScreens;
+using halvex::test::screenLayout;
 
 // Installs a fake screen source for one test and restores Qt's screens afterwards.
 class ScreenListTest : public ::testing::Test {
@@ -85,8 +71,8 @@ TEST(YUpSpace, RoundedRectRoundsPositionAndSizeEachOnTheirOwn) {
 
 TEST_F(ScreenListTest, SideBySideScreensOfDifferentHeightsShareTheBottomReference) {
   // Primary 1440x900 at Qt's origin; a taller screen to its right, aligned at the top.
-  fake->layouts = {layout(7, {0, 0, 1440, 900}, true, {0, 25, 1440, 875}),
-                   layout(9, {1440, 0, 1920, 1200}, false)};
+  fake->layouts = {screenLayout(7, {0, 0, 1440, 900}, true, {0, 25, 1440, 875}),
+                   screenLayout(9, {1440, 0, 1920, 1200}, false)};
   const auto screens = ScreenList::instance().screens();
   ASSERT_EQ(screens.size(), 2u);
   EXPECT_EQ(screens[0].frame, QRectF(0, 0, 1440, 900));
@@ -98,7 +84,8 @@ TEST_F(ScreenListTest, SideBySideScreensOfDifferentHeightsShareTheBottomReferenc
 }
 
 TEST_F(ScreenListTest, PrimaryNeedNotComeFirstNorSitAtQtsOrigin) {
-  fake->layouts = {layout(3, {0, 0, 1920, 1080}, false), layout(4, {1920, 180, 1440, 900}, true)};
+  fake->layouts = {screenLayout(3, {0, 0, 1920, 1080}, false),
+                   screenLayout(4, {1920, 180, 1440, 900}, true)};
   auto& list = ScreenList::instance();
   EXPECT_EQ(list.primary().displayId, 4u);
   EXPECT_EQ(list.primary().frame, QRectF(0, 0, 1440, 900));
@@ -108,7 +95,8 @@ TEST_F(ScreenListTest, PrimaryNeedNotComeFirstNorSitAtQtsOrigin) {
 }
 
 TEST_F(ScreenListTest, ScreenContainingTakesLeftAndBottomEdgesOnly) {
-  fake->layouts = {layout(1, {0, 0, 1000, 800}, true), layout(2, {1000, 0, 1000, 800}, false)};
+  fake->layouts = {screenLayout(1, {0, 0, 1000, 800}, true),
+                   screenLayout(2, {1000, 0, 1000, 800}, false)};
   auto& list = ScreenList::instance();
   EXPECT_EQ(list.screenContaining({0, 0})->displayId, 1u);
   EXPECT_EQ(list.screenContaining({999.5, 799.5})->displayId, 1u);
@@ -119,7 +107,8 @@ TEST_F(ScreenListTest, ScreenContainingTakesLeftAndBottomEdgesOnly) {
 }
 
 TEST_F(ScreenListTest, MainScreenIsTheActiveWindowsElseThePrimary) {
-  fake->layouts = {layout(1, {0, 0, 1000, 800}, true), layout(2, {1000, 0, 1000, 800}, false)};
+  fake->layouts = {screenLayout(1, {0, 0, 1000, 800}, true),
+                   screenLayout(2, {1000, 0, 1000, 800}, false)};
   auto& list = ScreenList::instance();
   EXPECT_EQ(list.mainScreen().displayId, 1u);
   fake->active = 2;
@@ -139,7 +128,8 @@ TEST_F(ScreenListTest, NoScreensGiveAnEmptyPrimaryAndNoCrash) {
 }
 
 TEST_F(ScreenListTest, WithoutAMarkedPrimaryTheFirstScreenIsPrimary) {
-  fake->layouts = {layout(5, {0, 0, 800, 600}, false), layout(6, {800, 0, 800, 600}, false)};
+  fake->layouts = {screenLayout(5, {0, 0, 800, 600}, false),
+                   screenLayout(6, {800, 0, 800, 600}, false)};
   const auto screens = ScreenList::instance().screens();
   EXPECT_TRUE(screens[0].isPrimary);
   EXPECT_FALSE(screens[1].isPrimary);
