@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "platform/geometry/randr_outputs.h"
 
@@ -22,12 +24,13 @@ DisplayId idFromName(const QString& name) {
   return hash | 0x80000000u;
 }
 
+// Main thread only (the cache below is unguarded).
 class QtScreenSource final : public ScreenSource {
  public:
   std::vector<ScreenLayout> screens() const override {
     std::vector<ScreenLayout> layouts;
     if (!qGuiApp) return layouts;
-    const auto outputs = x11::randrOutputIdsByName();
+    const auto& outputs = outputIds();
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (QScreen* screen : QGuiApplication::screens()) {
       ScreenLayout layout;
@@ -55,6 +58,24 @@ class QtScreenSource final : public ScreenSource {
     }
     return std::nullopt;
   }
+
+ private:
+  // RandR output ids by name cost an X round trip, and every coordinate conversion asks for the
+  // screens: they are read again only when the set of screens changes.
+  const std::map<std::string, std::uint32_t>& outputIds() const {
+    QStringList names;
+    for (const QScreen* screen : QGuiApplication::screens()) names.append(screen->name());
+    if (!outputsRead_ || names != outputNames_) {
+      outputs_ = x11::randrOutputIdsByName();
+      outputNames_ = names;
+      outputsRead_ = true;
+    }
+    return outputs_;
+  }
+
+  mutable bool outputsRead_ = false;
+  mutable QStringList outputNames_;
+  mutable std::map<std::string, std::uint32_t> outputs_;
 };
 
 const ScreenLayout* primaryLayout(const std::vector<ScreenLayout>& layouts) {

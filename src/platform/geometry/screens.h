@@ -54,7 +54,7 @@ class ScreenSource {
   virtual std::optional<DisplayId> activeWindowDisplay() const = 0;
 };
 
-// The displays, read fresh from the source at each call (screens come and go). Main thread only.
+// The displays, read from the source at each call (screens come and go). Main thread only.
 class ScreenList : public QObject {
   Q_OBJECT
 
