@@ -64,6 +64,8 @@ class ScreenCaptureTarget {
   virtual void recieveMessage(const JsonValue& message) = 0;
   virtual void updateWindowsBounds(const QRectF& frame) = 0;
   virtual std::int64_t getCoverWindowNumber() = 0;
+  // YES while the part of the first display is shared: the picker says so before it sends.
+  virtual void setIsPartialSharing(bool partial) = 0;
 };
 
 class ChatTarget {

@@ -106,6 +106,9 @@ class RecordingScreenCapture final : public ScreenCaptureTarget {
     calls_.push_back("cover.bounds:" + message::rectToText(f));
   }
   std::int64_t getCoverWindowNumber() override { return coverWindowNumber; }
+  void setIsPartialSharing(bool partial) override {
+    calls_.push_back(partial ? "cover.partial:YES" : "cover.partial:NO");
+  }
 
   std::int64_t coverWindowNumber = 0x3a00007;
 
