@@ -143,6 +143,16 @@ bool PlatformWindow::needsVisibleShape() const {
   return options_.transparent && !Compositing::instance().isActive();
 }
 
+void PlatformWindow::setInputRegion(const QRegion& region) {
+  hasInputRegion_ = true;
+  inputRegion_ = region;
+}
+
+void PlatformWindow::clearInputRegion() {
+  hasInputRegion_ = false;
+  inputRegion_ = QRegion();
+}
+
 void PlatformWindow::applyShape() {
   QWindow* handle = widget_->windowHandle();
   if (!handle) return;

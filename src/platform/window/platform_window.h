@@ -22,7 +22,22 @@ enum class Spaces {
 // The X window id of a top-level window, as handed to the main client; 0 when there is none.
 using WindowNumber = std::uint32_t;
 
+// What a window is to the window manager and to users' window rules: each kind has its own EWMH
+// window type, WM_CLASS instance name and title (docs/windows.md lists them).
+enum class WindowKind {
+  Unspecified,
+  ContentBar,
+  ShareSelect,
+  AnnotationToolbar,
+  AnnotationCover,
+  LittleWindow,
+  IncomingNotice,
+  SharingWarning,
+  SpaceUnmute,
+};
+
 struct WindowOptions {
+  WindowKind kind = WindowKind::Unspecified;
   int level = levelValue(WindowLevel::Normal);
   Spaces spaces = Spaces::ActiveSpace;
   // Translucent background; without a compositor the window shapes itself to its visible shape.
@@ -82,6 +97,11 @@ class PlatformWindow : public QObject {
   // the window is transparent and no compositor runs (else the full window shows).
   void setVisibleShape(const QRegion& region);
   void clearVisibleShape();
+  // The region, in window coordinates, that takes pointer input (the XShape input shape);
+  // everywhere else clicks, scrolling and hover reach the window beneath. Applies with and
+  // without a compositor, apart from the visible shape.
+  void setInputRegion(const QRegion& region);
+  void clearInputRegion();
   // True when the window is transparent and no compositing manager runs.
   bool needsVisibleShape() const;
 
@@ -123,6 +143,8 @@ class PlatformWindow : public QObject {
   Spaces spaces_ = Spaces::ActiveSpace;
   bool ignoresMouse_ = false;
   bool hasVisibleShape_ = false;
+  bool hasInputRegion_ = false;
+  QRegion inputRegion_;
   QRegion visibleShape_;
   std::uint64_t raiseSerial_ = 0;  // at equal levels the larger is on top
   class BackgroundDrag* drag_ = nullptr;
