@@ -1,3 +1,4 @@
+#include "annotation/screen_capture_manager.h"
 #include "app/app_delegate.h"
 #include "shell/im/hx_im_manager.h"
 #include "shell/log/ui_log_file_manager.h"
@@ -5,6 +6,9 @@
 
 WindowTargets programWindowTargets() {
   WindowTargets targets;
+  targets.screenCaptureManager = []() -> ScreenCaptureTarget* {
+    return &ScreenCaptureManager::shareInstance();
+  };
   targets.chatManager = []() -> ChatTarget* { return &HXIMManager::sharedManager(); };
   targets.setConfigDict = [](const JsonValue& value) {
     HXAppConfigManager::defaultManager().setConfigDict(value);
