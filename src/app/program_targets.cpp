@@ -1,3 +1,4 @@
+#include "annotation/screen_capture_manager.h"
 #include "app/app_delegate.h"
 #include "share_select/hx_share_select_window_controller.h"
 #include "shell/im/hx_im_manager.h"
@@ -6,14 +7,12 @@
 
 WindowTargets programWindowTargets() {
   WindowTargets targets;
-  // The picker reaches the cover window's manager through whatever accessor the targets end up
-  // with (filled in just before they are returned); nullptr while there is none.
-  auto coverForPicker = std::make_shared<std::function<ScreenCaptureTarget*()>>();
-  targets.makeShareSelect = [coverForPicker]() -> std::unique_ptr<ShareSelectTarget> {
-    return std::make_unique<HXShareSelectWindowController>(
-        programShareSelectServices([coverForPicker]() -> ScreenCaptureTarget* {
-          return *coverForPicker ? (*coverForPicker)() : nullptr;
-        }));
+  targets.screenCaptureManager = []() -> ScreenCaptureTarget* {
+    return &ScreenCaptureManager::shareInstance();
+  };
+  targets.makeShareSelect = [cover = targets.screenCaptureManager]() {
+    return std::unique_ptr<ShareSelectTarget>(
+        std::make_unique<HXShareSelectWindowController>(programShareSelectServices(cover)));
   };
   targets.chatManager = []() -> ChatTarget* { return &HXIMManager::sharedManager(); };
   targets.setConfigDict = [](const JsonValue& value) {
@@ -23,6 +22,5 @@ WindowTargets programWindowTargets() {
     // An absent path ends file logging.
     UILogFileManager::setFilePath(path.value_or(std::string()));
   };
-  *coverForPicker = targets.screenCaptureManager;
   return targets;
 }
