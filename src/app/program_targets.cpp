@@ -1,4 +1,5 @@
 #include "app/app_delegate.h"
+#include "little_window/hx_more_little_wc.h"
 #include "shell/im/hx_im_manager.h"
 #include "shell/log/ui_log_file_manager.h"
 #include "shell/util/hx_app_config_manager.h"
@@ -6,6 +7,9 @@
 WindowTargets programWindowTargets() {
   WindowTargets targets;
   targets.chatManager = []() -> ChatTarget* { return &HXIMManager::sharedManager(); };
+  targets.makeLittleWindow = []() -> std::unique_ptr<LittleWindowTarget> {
+    return std::make_unique<HXMoreLittleWC>();
+  };
   targets.setConfigDict = [](const JsonValue& value) {
     HXAppConfigManager::defaultManager().setConfigDict(value);
   };
