@@ -200,6 +200,13 @@ TEST_P(ShareSourcesXTest, PickerSharesTheDoubleClickedWindow) {
   ASSERT_TRUE(
       waitUntil([&] { return probe.isViewable(static_cast<xcb_window_t>(window->winId())); }));
 
+  // Above the other application's window, and the active window where a manager keeps one.
+  const auto pickerId = static_cast<xcb_window_t>(window->winId());
+  EXPECT_TRUE(waitUntil([&] { return probe.isAbove(pickerId, red); }));
+  if (GetParam().manager) {
+    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == pickerId; }));
+  }
+
   HXShareSelectCellView* cell = nullptr;
   for (auto* c : controller.gridView()->cells()) {
     ASSERT_NE(c->model()->pid, ::getpid()) << "the picker lists our own window";
