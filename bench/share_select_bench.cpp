@@ -26,7 +26,11 @@
 
 namespace {
 
+// Twenty overlapping windows, all inside a 1440 x 900 screen (a plain read of a window that
+// reaches past the screen fails).
 constexpr int kWindows = 20;
+constexpr std::uint16_t kWidth = 400;
+constexpr std::uint16_t kHeight = 300;
 
 struct WindowsChild {
   pid_t pid = -1;
@@ -49,9 +53,9 @@ WindowsChild& windowsChild() {
         const xcb_window_t window = xcb_generate_id(c);
         const std::uint32_t colour[] = {0x102030u * static_cast<std::uint32_t>(i + 1)};
         xcb_create_window(
-            c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<std::int16_t>((i % 5) * 280),
-            static_cast<std::int16_t>((i / 5) * 220), 480, 360, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-            screen->root_visual, XCB_CW_BACK_PIXEL, colour);
+            c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<std::int16_t>((i % 5) * 250),
+            static_cast<std::int16_t>((i / 5) * 200), kWidth, kHeight, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, colour);
         const std::string title = "Window " + std::to_string(i);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(title.size()), title.data());
@@ -132,7 +136,8 @@ void BM_PlainGetImage(benchmark::State& state) {
     int pictures = 0;
     for (xcb_window_t window : windows) {
       auto* reply = xcb_get_image_reply(
-          c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, 480, 360, ~0u), nullptr);
+          c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, kWidth, kHeight, ~0u),
+          nullptr);
       if (reply) ++pictures;
       std::free(reply);
     }

@@ -162,8 +162,14 @@ TEST_P(ShareSourcesXTest, CoveredWindowGivesItsOwnPicture) {
 TEST_P(ShareSourcesXTest, HostileAndVanishedWindowsReadAsGone) {
   const std::uint32_t lying = helper.createWindow("icon", kRed, 50, 50, 100, 100, true);
   ASSERT_TRUE(waitListed(lying));
-  const auto picture = sources->windowPicture(lying, {400, 268}, 32);
-  EXPECT_TRUE(picture.icon.isNull());  // the header claims more than the data holds
+  halvex::platform::WindowPicture picture;
+  EXPECT_TRUE(waitUntil([&] {
+    picture = sources->windowPicture(lying, {400, 268}, 32);
+    return !picture.picture.isNull();
+  }));
+  // The header claims more than the data holds: no icon from it (openbox puts its own default
+  // icon on windows without a usable one, which is fine).
+  EXPECT_TRUE(picture.icon.isNull() || picture.icon.width() <= 1024);
 
   const std::uint32_t gone = helper.createWindow("gone", kBlue, 60, 60, 100, 100);
   ASSERT_TRUE(waitListed(gone));
@@ -194,6 +200,13 @@ TEST_P(ShareSourcesXTest, PickerSharesTheDoubleClickedWindow) {
   ASSERT_TRUE(
       waitUntil([&] { return probe.isViewable(static_cast<xcb_window_t>(window->winId())); }));
 
+  // Above the other application's window, and the active window where a manager keeps one.
+  const auto pickerId = static_cast<xcb_window_t>(window->winId());
+  EXPECT_TRUE(waitUntil([&] { return probe.isAbove(pickerId, red); }));
+  if (GetParam().manager) {
+    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == pickerId; }));
+  }
+
   HXShareSelectCellView* cell = nullptr;
   for (auto* c : controller.gridView()->cells()) {
     ASSERT_NE(c->model()->pid, ::getpid()) << "the picker lists our own window";
@@ -203,15 +216,18 @@ TEST_P(ShareSourcesXTest, PickerSharesTheDoubleClickedWindow) {
   ASSERT_TRUE(waitUntil([&] { return !cell->cellImage().isNull(); })) << "no picture";
   EXPECT_EQ(centre(cell->cellImage()), kRed);
   // The display's picture came too.
-  EXPECT_FALSE(controller.gridView()->cells()[0]->cellImage().isNull());
+  EXPECT_TRUE(waitUntil([&] { return !controller.gridView()->cells()[0]->cellImage().isNull(); }));
 
-  // Two clicks through the server at the cell's centre.
   ASSERT_TRUE(waitUntil([&] { return cell->isVisible(); }));
-  controller.gridView();
-  const QPoint at = cell->mapToGlobal(cell->rect().center());
-  probe.click(at);
-  probe.click(at);
-  ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
+  // Two clicks through the server at the cell's centre; on a loaded machine the pair may come
+  // slower than a double click, so it is tried again while nothing was sent.
+  for (int attempt = 0; attempt < 3 && sent.empty(); ++attempt) {
+    const QPoint at = cell->mapToGlobal(cell->rect().center());
+    probe.click(at);
+    probe.click(at);
+    waitUntil([&] { return !sent.empty(); }, std::chrono::milliseconds(1500));
+  }
+  ASSERT_FALSE(sent.empty());
   const JsonValue& value = sent.back()["ActionValue"];
   EXPECT_EQ(sent.back()["ActionType"], 46);
   EXPECT_EQ(value["SelectWhich"], "Application");
