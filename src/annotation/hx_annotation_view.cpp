@@ -29,15 +29,13 @@ QColor qColorFrom(const RgbaColor& color) {
   return result;
 }
 
-RgbaColor rgbaFrom(const QColor& color) {
-  return {color.redF(), color.greenF(), color.blueF(), color.alphaF()};
-}
-
 // The pixels of `image` that are not fully transparent, as a region in logical coordinates.
 QRegion opaqueRegion(const QImage& image) {
   if (image.isNull()) return QRegion();
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QImage mono(argb.size(), QImage::Format_MonoLSB);
+  // Index 1 must be black: QBitmap's set bits (color1), which make up the region.
+  mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
   mono.fill(0);
   for (int y = 0; y < argb.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
@@ -285,11 +283,11 @@ void HXAnnotationView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void HXAnnotationView::beginLocalStroke(QPointF point) {
+  localColor_ = halvex::annotation::strokeColorForTool(selectedTool_, selectedColor_);
+  localStandardWidth_ = halvex::annotation::standardWidthForTool(selectedTool_);
   localPath_ = std::make_shared<HXBezierPath>();
-  localPath_->lineColor =
-      qColorFrom(halvex::annotation::strokeColorForTool(selectedTool_, selectedColor_));
-  localPath_->lineWidth =
-      viewWidthFromStandardWidth(halvex::annotation::standardWidthForTool(selectedTool_));
+  localPath_->lineColor = qColorFrom(localColor_);
+  localPath_->lineWidth = viewWidthFromStandardWidth(localStandardWidth_);
   localPath_->setInitPoint(point);
   localDragging_ = true;
 }
@@ -310,8 +308,8 @@ void HXAnnotationView::endLocalStroke() {
     rest.push_back(*standardPointFromAnnotationViewPoint(point));
   // Each report sends and so waits in a nested loop, in which messages may change the tool or
   // drop this canvas: colour and width are taken now, and a drop waits until both are out.
-  const RgbaColor color = rgbaFrom(path->lineColor);
-  const double width = halvex::annotation::standardWidthForTool(selectedTool_);
+  const RgbaColor color = localColor_;
+  const double width = localStandardWidth_;
   reporting_ = true;
   if (delegate_) delegate_->didDrawLineInWhiteboard(this, color, width, {*begin}, true, false);
   if (delegate_) delegate_->didDrawLineInWhiteboard(this, color, width, rest, false, true);

@@ -108,6 +108,9 @@ class HXAnnotationView : public QWidget {
 
   Path localPath_;            // the local stroke being drawn, or the last one
   bool localDragging_ = false;
+  // The local stroke's colour and standard width as the wire carries them.
+  halvex::annotation::RgbaColor localColor_;
+  double localStandardWidth_ = 0;
   bool reporting_ = false;
   bool dropRequested_ = false;
   bool ignoreEndLine_ = true;  // a redraw leaves out the local stroke in progress

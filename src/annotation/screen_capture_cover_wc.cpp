@@ -35,6 +35,7 @@ ScreenCaptureCoverWC::ScreenCaptureCoverWC(halvex::annotation::MessageSender sen
 }
 
 ScreenCaptureCoverWC::~ScreenCaptureCoverWC() {
+  *alive_ = false;
   if (annotationView_) annotationView_->setDelegate(nullptr);
 }
 
@@ -49,6 +50,7 @@ void ScreenCaptureCoverWC::show() {
   setIgnoresMouse(bUseMouseNow_);
   if (!annotationView_) {
     annotationView_ = new HXAnnotationView(window_.get());
+    annotationView_->setGeometry(QRect());  // made with a zero frame, sized below
     annotationView_->setDelegate(this);
     annotationView_->setVisibleRegionChanged([this] { updatePresentation(); });
     annotationView_->setBShowedCustomCursor(!bUseMouseNow_);
@@ -191,7 +193,8 @@ void ScreenCaptureCoverWC::takeBackdrop() {
   const unsigned generation = ++backdropGeneration_;
   halvex::annotation::grabScreenBeneathOurWindows(
       window_->geometry(), platform::levelValue(platform::WindowLevel::Cover) - 1,
-      [this, generation](QImage picture) {
+      [this, alive = alive_, generation](QImage picture) {
+        if (!*alive) return;
         backdropPending_ = false;
         if (generation != backdropGeneration_ || !shown_) return;
         if (picture.isNull()) {

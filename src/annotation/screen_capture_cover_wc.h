@@ -77,4 +77,6 @@ class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
   // Counts backdrop requests, so a picture that arrives after the state moved on is dropped.
   unsigned backdropGeneration_ = 0;
   bool backdropPending_ = false;
+  // A picture asked for before the controller went away finds this false.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

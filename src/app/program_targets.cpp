@@ -1,3 +1,4 @@
+#include "annotation/hx_toolbar_window_controller.h"
 #include "annotation/screen_capture_manager.h"
 #include "app/app_delegate.h"
 #include "share_select/hx_share_select_window_controller.h"
@@ -8,6 +9,9 @@
 
 WindowTargets programWindowTargets() {
   WindowTargets targets;
+  targets.makeAnnotationBar = []() -> std::unique_ptr<AnnotationBarTarget> {
+    return std::make_unique<HXToolbarWindowController>();
+  };
   targets.screenCaptureManager = []() -> ScreenCaptureTarget* {
     return &ScreenCaptureManager::shareInstance();
   };
