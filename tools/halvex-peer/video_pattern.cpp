@@ -10,7 +10,7 @@
 namespace layout = halvex::platform::video_area;
 using halvex::little_window::VideoAreaWriter;
 
-bool VideoPattern::start(int slots) {
+bool VideoPattern::start(int slotCount) {
   const auto result =
       halvex::platform::attachSharedMemory(layout::kKey, layout::kSegmentSize, layout::kAreaEnd);
   if (result.status != halvex::platform::ShmAttachResult::Status::Attached) {
@@ -19,7 +19,7 @@ bool VideoPattern::start(int slots) {
     return false;
   }
   area_ = result.address;
-  slots_ = std::clamp(slots, 1, 4);
+  slots_ = std::clamp(slotCount, 1, 4);
   VideoAreaWriter writer(area_);
   const char* names[4] = {"Ada Lovelace", "Grace Hopper", "Linus", "Margaret Hamilton"};
   for (int slot = 0; slot < 4; ++slot) {

@@ -10,7 +10,7 @@
 class VideoPattern : public QObject {
  public:
   // False (with a message on standard error) when the area cannot be attached.
-  bool start(int slots);
+  bool start(int slotCount);
 
  private:
   void writeFrames();
