@@ -1,7 +1,7 @@
 // The floating window's meeting side: messages from the main client, the camera and microphone
 // buttons, push-to-talk, the on-hold display and the messages sent back.
-#include <QGraphicsOpacityEffect>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 
 #include "kit/buttons/hx_clickable_image_view.h"
@@ -17,6 +17,19 @@
 #include "shell/util/tc_public_util.h"
 
 namespace msg = halvex::message;
+
+namespace {
+QPixmap withAlpha(const QPixmap& image, qreal alpha) {
+  if (alpha >= 1.0 || image.isNull()) return image;
+  QPixmap faded(image.size());
+  faded.setDevicePixelRatio(image.devicePixelRatio());
+  faded.fill(Qt::transparent);
+  QPainter painter(&faded);
+  painter.setOpacity(alpha);
+  painter.drawPixmap(0, 0, image);
+  return faded;
+}
+}  // namespace
 
 void HXMoreLittleWC::recieveMessage(const JsonValue& message) {
   const JsonValue* target = msg::member(message, "ActionTarget");
@@ -74,19 +87,13 @@ void HXMoreLittleWC::_refreshCameraBtn() {
   cameraStateKnown_ = true;
   if (!view_) return;  // applied when the window is built
   HXClickableImageView* camera = view_->cameraCIV();
-  if (_bVideoCaputreRunning) {
-    camera->setNormalImage(Halvex::imageNamed("CloseCamera"));
-    camera->setHoverImage(Halvex::imageNamed("CloseCamera_hover"));
-  } else {
-    camera->setNormalImage(Halvex::imageNamed("OpenCamera"));
-    camera->setHoverImage(Halvex::imageNamed("OpenCamera_hover"));
-  }
-  auto* alpha = qobject_cast<QGraphicsOpacityEffect*>(camera->graphicsEffect());
-  if (!alpha) {
-    alpha = new QGraphicsOpacityEffect(camera);
-    camera->setGraphicsEffect(alpha);
-  }
-  alpha->setOpacity(_bVideoCaputreRunning && _disableCamera ? 0.5 : 1.0);
+  const bool capturing = _bVideoCaputreRunning;
+  // A camera the host has disabled is drawn at half alpha while it captures.
+  const qreal alpha = capturing && _disableCamera ? 0.5 : 1.0;
+  camera->setNormalImage(
+      withAlpha(Halvex::imageNamed(capturing ? "CloseCamera" : "OpenCamera"), alpha));
+  camera->setHoverImage(
+      withAlpha(Halvex::imageNamed(capturing ? "CloseCamera_hover" : "OpenCamera_hover"), alpha));
   camera->updateImage();
   camera->update();
 }
