@@ -8,7 +8,6 @@
 #include "kit/categories/halvex_image.h"
 #include "little_window/hx_more_little_wc.h"
 #include "little_window/hx_video_view.h"
-#include "little_window/little_window_push_to_talk.h"
 #include "little_window/little_window_view.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/forms/little_window_forms.h"
@@ -112,17 +111,22 @@ void HXMoreLittleWC::refreshMuteMicBtn2() {
     mic->setHoverImage(Halvex::imageNamed(_bMicrophoneMuted ? "UnmuteMic_hover" : "MuteMic_hover"));
     mic->updateImage();
   }
-  // _initspacekeyMonitor: every microphone state answers the last press.
+  _initspacekeyMonitor();
+}
+
+void HXMoreLittleWC::_initspacekeyMonitor() {
+  // Every microphone state answers the last press.
   isrefreshComplete = true;
-  if (!pushToTalk_) {
-    LittleWindowPushToTalk::Hooks hooks;
-    hooks.gates = [this] {
-      return LittleWindowPushToTalk::Gates{_muteIsDisabled, isrefreshComplete, _bMicrophoneMuted};
-    };
-    hooks.sendMicAction = [this] { _moreLittleWindowMicAction(); };
-    pushToTalk_ = std::make_unique<LittleWindowPushToTalk>(std::move(hooks));
-  }
-  pushToTalk_->setAllowed(_isAllowSpacebuttonUnmute);
+  pushToTalk_->setUp(_isAllowSpacebuttonUnmute);
+}
+
+bool HXMoreLittleWC::canOpenMicBySpaceButton(bool muteIsDisabled, bool refreshComplete,
+                                             bool microphoneMuted) {
+  return !muteIsDisabled && refreshComplete && microphoneMuted;
+}
+
+bool HXMoreLittleWC::canopenMicBySpaceButton() const {
+  return canOpenMicBySpaceButton(_muteIsDisabled, isrefreshComplete, _bMicrophoneMuted);
 }
 
 void HXMoreLittleWC::applyOnHold() {
@@ -173,7 +177,7 @@ void HXMoreLittleWC::sendAction(std::int64_t type) {
 void HXMoreLittleWC::_moreLittleWindowCameraAction() { sendAction(HXActionTypeCamera); }
 
 void HXMoreLittleWC::_moreLittleWindowMicAction() {
-  if (pushToTalk_) pushToTalk_->dismissOverlay();
+  pushToTalk_->dismissOverlayIfShowing();
   // Space presses wait for the main client's answer to this press.
   isrefreshComplete = false;
   sendAction(HXActionTypeMic);
