@@ -5,8 +5,8 @@
 #include "kit/buttons/hx_clickable_image_view.h"
 #include "kit/categories/halvex_image.h"
 #include "kit/labels/hx_tool_tip_view.h"
+#include "kit/overlay/hx_space_unmute_view.h"
 #include "little_window/hx_video_view.h"
-#include "little_window/little_window_push_to_talk.h"
 #include "little_window/little_window_view.h"
 #include "little_window/speaker_reader.h"
 #include "platform/display/display_link.h"
@@ -15,6 +15,7 @@
 #include "platform/window/platform_window.h"
 #include "shell/link/app_communication_manager.h"
 #include "shell/log/ui_log.h"
+#include "shell/message/action_codes.h"
 #include "shell/util/tc_public_util.h"
 
 using halvex::little_window::MoreLittleLayoutType;
@@ -37,7 +38,18 @@ HXMoreLittleWC::HXMoreLittleWC(LittleWindowServices services)
                          "-[HXMoreLittleWC _onUIRefresh:] read shared memory failed"),
       speakerReadFailed_(
           UILogLevelInfo,
-          "-[HXMoreLittleWC _getActiveSpeakerDisplayText] read shared memory failed") {}
+          "-[HXMoreLittleWC _getActiveSpeakerDisplayText] read shared memory failed") {
+  HXPushToTalk::Hooks hooks;
+  hooks.gate = [this] { return canopenMicBySpaceButton(); };
+  hooks.sendMicAction = [this] {
+    // Space presses wait for the main client's answer to this one.
+    isrefreshComplete = false;
+    sendAction(HXActionTypeMic);
+  };
+  hooks.prepareOverlay = [](HXSpaceUnmuteView& overlay) { overlay.updateVolumeViewValue(1, 1); };
+  hooks.makeKeySource = services_.makeKeySource;
+  pushToTalk_ = std::make_unique<HXPushToTalk>(std::move(hooks));
+}
 
 HXMoreLittleWC::~HXMoreLittleWC() {
   if (displayLink_) displayLink_->stop();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "kit/push_to_talk/hx_push_to_talk.h"
 #include "little_window/little_layout.h"
 #include "little_window/little_window_view.h"
 #include "little_window/more_little_reader.h"
@@ -17,7 +18,6 @@
 
 class HXClickableImageView;
 class HXVideoView;
-class LittleWindowPushToTalk;
 
 namespace halvex::platform {
 class DisplayLink;
@@ -33,6 +33,8 @@ struct LittleWindowServices {
   std::function<halvex::little_window::VideoAreaMapping()> openArea;
   // False: no display-link thread; tests call tickForTests() instead.
   bool useDisplayLink = true;
+  // Where push-to-talk's space-bar reports come from; the key monitor when empty.
+  HXPushToTalk::KeyHoldSourceFactory makeKeySource;
 
   // The main client's link, the real area and the display link.
   static LittleWindowServices system();
@@ -87,7 +89,12 @@ class HXMoreLittleWC : public LittleWindowTarget {
   std::int32_t videoInfoMuteReason() const { return _muteReason; }
   std::int32_t videoInfoLayoutState() const { return _layoutState; }
   const std::string& videoInfoName() const { return _videoName; }
-  LittleWindowPushToTalk* pushToTalk() const { return pushToTalk_.get(); }
+  HXPushToTalk* pushToTalk() const { return pushToTalk_.get(); }
+  // Whether a space-bar hold may open the microphone now: the host does not control it, the main
+  // client has answered the last press, and it is muted (a hold only ever opens a closed one).
+  static bool canOpenMicBySpaceButton(bool muteIsDisabled, bool refreshComplete,
+                                      bool microphoneMuted);
+  bool canopenMicBySpaceButton() const;
 
   // Buttons.
   void _cameraAction();
@@ -116,6 +123,7 @@ class HXMoreLittleWC : public LittleWindowTarget {
   void _moreLittleWindowCameraAction();
   void _moreLittleWindowMicAction();
   void _MoreLittleWindowExit();
+  void _initspacekeyMonitor();
   void sendAction(std::int64_t type);
 
   LittleWindowServices services_;
@@ -151,5 +159,5 @@ class HXMoreLittleWC : public LittleWindowTarget {
   bool _disableCamera = false;
   bool micStateKnown_ = false;
   bool cameraStateKnown_ = false;
-  std::unique_ptr<LittleWindowPushToTalk> pushToTalk_;
+  std::unique_ptr<HXPushToTalk> pushToTalk_;
 };

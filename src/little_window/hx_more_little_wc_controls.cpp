@@ -1,14 +1,13 @@
 // The floating window's meeting side: messages from the main client, the camera and microphone
 // buttons, push-to-talk, the on-hold display and the messages sent back.
-#include <QGraphicsOpacityEffect>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 
 #include "kit/buttons/hx_clickable_image_view.h"
 #include "kit/categories/halvex_image.h"
 #include "little_window/hx_more_little_wc.h"
 #include "little_window/hx_video_view.h"
-#include "little_window/little_window_push_to_talk.h"
 #include "little_window/little_window_view.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/forms/little_window_forms.h"
@@ -17,6 +16,19 @@
 #include "shell/util/tc_public_util.h"
 
 namespace msg = halvex::message;
+
+namespace {
+QPixmap withAlpha(const QPixmap& image, qreal alpha) {
+  if (alpha >= 1.0 || image.isNull()) return image;
+  QPixmap faded(image.size());
+  faded.setDevicePixelRatio(image.devicePixelRatio());
+  faded.fill(Qt::transparent);
+  QPainter painter(&faded);
+  painter.setOpacity(alpha);
+  painter.drawPixmap(0, 0, image);
+  return faded;
+}
+}  // namespace
 
 void HXMoreLittleWC::recieveMessage(const JsonValue& message) {
   const JsonValue* target = msg::member(message, "ActionTarget");
@@ -74,19 +86,13 @@ void HXMoreLittleWC::_refreshCameraBtn() {
   cameraStateKnown_ = true;
   if (!view_) return;  // applied when the window is built
   HXClickableImageView* camera = view_->cameraCIV();
-  if (_bVideoCaputreRunning) {
-    camera->setNormalImage(Halvex::imageNamed("CloseCamera"));
-    camera->setHoverImage(Halvex::imageNamed("CloseCamera_hover"));
-  } else {
-    camera->setNormalImage(Halvex::imageNamed("OpenCamera"));
-    camera->setHoverImage(Halvex::imageNamed("OpenCamera_hover"));
-  }
-  auto* alpha = qobject_cast<QGraphicsOpacityEffect*>(camera->graphicsEffect());
-  if (!alpha) {
-    alpha = new QGraphicsOpacityEffect(camera);
-    camera->setGraphicsEffect(alpha);
-  }
-  alpha->setOpacity(_bVideoCaputreRunning && _disableCamera ? 0.5 : 1.0);
+  const bool capturing = _bVideoCaputreRunning;
+  // A camera the host has disabled is drawn at half alpha while it captures.
+  const qreal alpha = capturing && _disableCamera ? 0.5 : 1.0;
+  camera->setNormalImage(
+      withAlpha(Halvex::imageNamed(capturing ? "CloseCamera" : "OpenCamera"), alpha));
+  camera->setHoverImage(
+      withAlpha(Halvex::imageNamed(capturing ? "CloseCamera_hover" : "OpenCamera_hover"), alpha));
   camera->updateImage();
   camera->update();
 }
@@ -105,17 +111,22 @@ void HXMoreLittleWC::refreshMuteMicBtn2() {
     mic->setHoverImage(Halvex::imageNamed(_bMicrophoneMuted ? "UnmuteMic_hover" : "MuteMic_hover"));
     mic->updateImage();
   }
-  // _initspacekeyMonitor: every microphone state answers the last press.
+  _initspacekeyMonitor();
+}
+
+void HXMoreLittleWC::_initspacekeyMonitor() {
+  // Every microphone state answers the last press.
   isrefreshComplete = true;
-  if (!pushToTalk_) {
-    LittleWindowPushToTalk::Hooks hooks;
-    hooks.gates = [this] {
-      return LittleWindowPushToTalk::Gates{_muteIsDisabled, isrefreshComplete, _bMicrophoneMuted};
-    };
-    hooks.sendMicAction = [this] { _moreLittleWindowMicAction(); };
-    pushToTalk_ = std::make_unique<LittleWindowPushToTalk>(std::move(hooks));
-  }
-  pushToTalk_->setAllowed(_isAllowSpacebuttonUnmute);
+  pushToTalk_->setUp(_isAllowSpacebuttonUnmute);
+}
+
+bool HXMoreLittleWC::canOpenMicBySpaceButton(bool muteIsDisabled, bool refreshComplete,
+                                             bool microphoneMuted) {
+  return !muteIsDisabled && refreshComplete && microphoneMuted;
+}
+
+bool HXMoreLittleWC::canopenMicBySpaceButton() const {
+  return canOpenMicBySpaceButton(_muteIsDisabled, isrefreshComplete, _bMicrophoneMuted);
 }
 
 void HXMoreLittleWC::applyOnHold() {
@@ -166,7 +177,7 @@ void HXMoreLittleWC::sendAction(std::int64_t type) {
 void HXMoreLittleWC::_moreLittleWindowCameraAction() { sendAction(HXActionTypeCamera); }
 
 void HXMoreLittleWC::_moreLittleWindowMicAction() {
-  if (pushToTalk_) pushToTalk_->dismissOverlay();
+  pushToTalk_->dismissOverlayIfShowing();
   // Space presses wait for the main client's answer to this press.
   isrefreshComplete = false;
   sendAction(HXActionTypeMic);

@@ -111,7 +111,7 @@ void HXVideoView::setName(const std::optional<std::string>& name) {
   later([text](HXVideoView* view) {
     view->nameLabel_->setTextString(text);
     const qreal width = halvex::kit::naturalTextSize(view->nameLabel_->displayString()).width();
-    view->nameLabel_->setGeometry(6, 6, static_cast<int>(12 + width), 24);
+    view->nameLabel_->setGeometry(6, 6, static_cast<int>(std::ceil(12 + width)), 24);
     view->stateLabel1_->setText(text);
   });
 }

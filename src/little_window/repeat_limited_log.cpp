@@ -1,7 +1,5 @@
 #include "little_window/repeat_limited_log.h"
 
-#include "shell/log/ui_log.h"
-
 namespace halvex::little_window {
 
 bool RepeatLimitedLog::hit(Clock::time_point now, const Emit& emit) {
@@ -18,7 +16,5 @@ bool RepeatLimitedLog::hit(Clock::time_point now, const Emit& emit) {
   suppressed_ = 0;
   return true;
 }
-
-void emitToUiLog(int level, const std::string& line) { UILogImpl("UI", level, "{}", line); }
 
 }  // namespace halvex::little_window

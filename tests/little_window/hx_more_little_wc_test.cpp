@@ -7,6 +7,7 @@
 
 #include "kit/buttons/hx_clickable_image_view.h"
 #include "kit/categories/halvex_image.h"
+#include "kit/overlay/hx_space_unmute_view.h"
 #include "little_window/area_buffer.h"
 #include "little_window/hx_video_view.h"
 #include "little_window/little_window_view.h"
@@ -213,4 +214,59 @@ TEST_F(LittleWindowTest, SpeakerLineWithoutTheArea) {
   EXPECT_EQ(noArea.activeSpeakerDisplayText(),
             TCPublicUtil::localizedString("STR_LITTLE_WINDOW_SPEAKER_TITLE") +
                 TCPublicUtil::localizedString("STR_LITTLE_WINDOW_NO_SPEAKER_TITLE"));
+}
+
+TEST(LittleWindowPushToTalkGateTest, HoldOpensOnlyAClosedMicrophoneTheHostDoesNotControl) {
+  struct Row {
+    bool muteDisabled, refreshComplete, muted, opens;
+  };
+  // The same rule as the content bar's (microphone muted, last press answered), plus the host's
+  // control of the microphone, which the floating window shows as an alert.
+  const Row rows[] = {
+      {false, true, true, true}, {false, true, false, false}, {false, false, true, false},
+      {true, true, true, false}, {true, false, false, false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(
+        HXMoreLittleWC::canOpenMicBySpaceButton(row.muteDisabled, row.refreshComplete, row.muted),
+        row.opens)
+        << row.muteDisabled << row.refreshComplete << row.muted;
+}
+
+namespace {
+class NullKeySource final : public HXPushToTalk::KeyHoldSource {
+ public:
+  void stopMonitor() override {}
+};
+}  // namespace
+
+TEST_F(LittleWindowTest, SpaceHoldSendsTwiceAndWaitsForTheNextStateAfterAPress) {
+  LittleWindowServices s = services();
+  std::function<void(bool)> report;
+  s.makeKeySource = [&report](std::function<void(bool)> r) {
+    report = std::move(r);
+    return std::make_unique<NullKeySource>();
+  };
+  HXMoreLittleWC window(s);
+  window.recieveMessage(keyed(209, JsonValue::array({false, false, true, true})));
+  ASSERT_TRUE(report);
+  report(true);
+  EXPECT_TRUE(window.pushToTalk()->spaceUnmuteView()->isShowing());
+  report(false);
+  EXPECT_FALSE(window.pushToTalk()->spaceUnmuteView()->isShowing());
+  EXPECT_EQ(sentTypes(), (std::vector<std::int64_t>{43, 43}));
+
+  // Before the main client answers those presses, a hold does nothing.
+  report(true);
+  report(false);
+  EXPECT_EQ(sent.size(), 2u);
+  // An unmuted microphone is never "temporarily unmuted".
+  window.recieveMessage(keyed(209, JsonValue::array({false, false, false, true})));
+  report(true);
+  report(false);
+  EXPECT_EQ(sent.size(), 2u);
+  // Not allowed any more: the monitor stops and the overlay goes.
+  window.recieveMessage(keyed(209, JsonValue::array({false, false, true, false})));
+  EXPECT_FALSE(window.pushToTalk()->isMonitoring());
+  EXPECT_EQ(window.pushToTalk()->spaceUnmuteView(), nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "kit/labels/hx_corner_view.h"
 #include "kit/labels/hx_text_view.h"
+#include "kit/labels/label_text.h"
 #include "little_window/render/tc_render_layer.h"
 #include "platform/runloop/run_loop.h"
 #include "shell/util/tc_public_util.h"
@@ -79,9 +80,14 @@ TEST_F(VideoViewTest, NamesArePlainTextAndAnUndecodedNameKeepsTheOldOne) {
   EXPECT_EQ(tile.stateLabel1()->text(), "<b>Ada</b>");
   EXPECT_EQ(tile.stateLabel1()->textFormat(), Qt::PlainText);
   EXPECT_EQ(tile.nameLabel()->textString(), "<b>Ada</b>");
+  tile.setName(std::string("Margaret Hamilton"));
+  pass(300ms);
+  // Wide enough for the whole name between its two margins.
+  EXPECT_GE(tile.nameLabel()->width(),
+            12 + halvex::kit::naturalTextSize(tile.nameLabel()->displayString()).width());
   tile.setName(std::nullopt);
   pass(300ms);
-  EXPECT_EQ(tile.name(), "<b>Ada</b>");
+  EXPECT_EQ(tile.name(), "Margaret Hamilton");
 }
 
 TEST_F(VideoViewTest, MicrophoneIconAndCornerLabelFollowAfterTheDelay) {

@@ -5,6 +5,7 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 
+#include "little_window/render/cpu_frame_image.h"
 #include "little_window/render/opengl_render.h"
 #include "shell/log/ui_log.h"
 
@@ -55,8 +56,25 @@ void TCRenderLayer::resizeEvent(QResizeEvent*) {
 
 void TCRenderLayer::paintEvent(QPaintEvent*) {
   if (surface_) return;
+  // No OpenGL here: the picture is converted on the processor, as a stand-in for looking at.
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
+  const halvex::little_window::VideoFrame frame = latestFrame();
+  if (!frame.buffer || frame.width <= 0 || frame.height <= 0) return;
+  HXRender::RenderFrame descriptor;
+  descriptor.mirror = mirrored_;
+  descriptor.width = static_cast<std::uint32_t>(frame.width);
+  descriptor.height = static_cast<std::uint32_t>(frame.height);
+  descriptor.rotation = (frame.rotation >= 0 && frame.rotation <= 3)
+                            ? static_cast<std::uint16_t>(frame.rotation)
+                            : std::uint16_t{0};
+  descriptor.data = frame.data();
+  descriptor.length = frame.length;
+  const QImage image = HXRender::frameToImage(descriptor);
+  if (image.isNull()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setClipRect(rect());
+  painter.drawImage(HXRender::picturePlacement(descriptor, size(), isContent_), image);
 }
 
 QImage TCRenderLayer::grabFramebuffer() {
