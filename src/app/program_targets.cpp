@@ -1,10 +1,12 @@
 #include "app/app_delegate.h"
+#include "content_bar/content_bar_controller.h"
 #include "shell/im/hx_im_manager.h"
 #include "shell/log/ui_log_file_manager.h"
 #include "shell/util/hx_app_config_manager.h"
 
 WindowTargets programWindowTargets() {
   WindowTargets targets;
+  targets.makeContentBar = [] { return std::make_unique<ContentBarController>(); };
   targets.chatManager = []() -> ChatTarget* { return &HXIMManager::sharedManager(); };
   targets.setConfigDict = [](const JsonValue& value) {
     HXAppConfigManager::defaultManager().setConfigDict(value);

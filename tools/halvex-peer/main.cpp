@@ -7,6 +7,7 @@
 //   --fallback      post through the D-Bus fallback instead of the port
 //   --id N          message id of the requests (default 1)
 //   --linger MS     keep listening this long after the last send
+//   --slow-reply TEXT --slow-reply-ms MS   answer requests holding TEXT only after MS
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
       {"file", "Send each line of <file>.", "file"},
       {"id", "Message id of the requests.", "id", "1"},
       {"linger", "Milliseconds to keep listening after the last send.", "ms", "0"},
+      {"slow-reply", "Answer requests holding <text> late (see --slow-reply-ms).", "text"},
+      {"slow-reply-ms", "How late slow replies go out.", "ms", "1000"},
   });
   parser.addPositionalArgument("messages", "JSON texts to send; - reads standard input.");
   parser.process(app);
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
   options.fallback = parser.isSet("fallback");
   options.messageId = parser.value("id").toInt();
   options.linger = std::chrono::milliseconds(parser.value("linger").toInt());
+  options.slowReplyTo = parser.value("slow-reply").toStdString();
+  options.slowReplyDelay = std::chrono::milliseconds(parser.value("slow-reply-ms").toInt());
   if (parser.isSet("file")) {
     std::ifstream file(parser.value("file").toStdString());
     if (!file) {
