@@ -9,6 +9,7 @@
 #include "content_bar/content_bar_view.h"
 #include "content_bar/hx_sensitive_words_prompt_wc.h"
 #include "kit/buttons/hx_high_light_button.h"
+#include "platform/pointer/outside_click_monitor.h"
 #include "platform/runloop/clock.h"
 #include "platform/window/platform_window.h"
 #include "platform/x11/xcb_reply.h"
@@ -65,6 +66,9 @@ class ContentBarXTest : public ::testing::TestWithParam<bool> {
     ContentBarController::Services services;
     services.send = [this](const JsonValue& m) { sent.push_back(m); };
     services.sendLog = [](const std::string&) {};
+    services.makeOutsideClickMonitor = [](std::function<void()> onClick) {
+      return startOutsideClickMonitor(std::move(onClick));
+    };
     bar = std::make_unique<ContentBarController>(std::move(services));
 
     // An ordinary window of another kind, beneath where the bar does not draw, holding focus.
@@ -111,12 +115,55 @@ TEST_P(ContentBarXTest, ShownWithoutFocusAboveANormalWindowAndClickableOnlyWhere
   probe.click(shareAt);
   EXPECT_TRUE(waitUntil([&] { return !sent.empty(); }));
 
-  const auto shape = inputShape(probe.connection(), idOf(window));
-  if (shape.size() == 1 && shape[0] == QRect(QPoint(0, 0), window->size()))
+  // Input reaches the window only where both its bounding and its input shape hold: without a
+  // compositor the bounding shape alone already lets the rest through.
+  const QRect whole(QPoint(0, 0), window->size());
+  const auto input = inputShape(probe.connection(), idOf(window));
+  const auto bounding = probe.boundingShape(idOf(window));
+  const bool inputWhole = input.size() == 1 && input[0] == whole;
+  const bool boundingWhole = bounding.empty() || (bounding.size() == 1 && bounding[0] == whole);
+  if (inputWhole && boundingWhole)
     GTEST_SKIP() << "the platform layer does not apply input regions yet";
   // A press where the bar draws nothing reaches the window beneath.
   probe.click(normal->geometry().center());
   EXPECT_TRUE(waitUntil([&] { return normal->presses == 1; }));
+}
+
+TEST_P(ContentBarXTest, APressInAnotherWindowClosesTheMoreMenuAndOneOnTheBarDoesNot) {
+  bar->showContentBar();
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(idOf(bar->window())); }));
+  settle();
+  bar->more();
+  ASSERT_FALSE(bar->view()->moreViews->isHidden());
+  // A press on the bar itself (its share button) is ours: the menu stays open.
+  QWidget* share = bar->view()->shareBtn;
+  probe.click(share->mapToGlobal(share->rect().center()));
+  ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
+  settle(200ms);
+  EXPECT_FALSE(bar->view()->moreViews->isHidden());
+  // A press on the desktop, outside every window of ours.
+  probe.click(QPoint(1400, 880));
+  EXPECT_TRUE(waitUntil([&] { return bar->view()->moreViews->isHidden(); }));
+  // The more button opens it again.
+  bar->more();
+  EXPECT_FALSE(bar->view()->moreViews->isHidden());
+}
+
+TEST_P(ContentBarXTest, WithACompositorTheWindowIsUnshapedAndTheInputRegionLetsClicksThrough) {
+  probe.claimCompositor();
+  bar->showContentBar();
+  QWidget* window = bar->window();
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(idOf(window)); }));
+  EXPECT_TRUE(waitUntil([&] { return probe.boundingShape(idOf(window)).empty(); }));
+  const auto input = inputShape(probe.connection(), idOf(window));
+  const bool applied = !(input.size() == 1 && input[0] == QRect(QPoint(0, 0), window->size()));
+  if (!applied) {
+    probe.releaseCompositor();
+    GTEST_SKIP() << "the platform layer does not apply input regions yet";
+  }
+  probe.click(normal->geometry().center());
+  EXPECT_TRUE(waitUntil([&] { return normal->presses == 1; }));
+  probe.releaseCompositor();
 }
 
 TEST_P(ContentBarXTest, WarningAboveTheBarEndsItsModalRunAtOk) {
