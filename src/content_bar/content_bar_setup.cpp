@@ -92,6 +92,9 @@ void ContentBarController::setUpTexts() {
   v.stopContentBtn->setTextString(text("STR_MEETING_CONTROL_END_SHARE_SCREEN"));
   v.stopContentBtn->setSignImg(image("sign_stop"));
   v.stopContentBtn->setIsRoundedCornerRightTop(true);
+  v.stopContentBtn->setIsRoundedCornerRightBottom(true);
+  v.stopContentBtn->setBackgroundColor(QColor(226, 55, 55));
+  v.pauseBtn->setBackgroundColor(QColor(0x4A, 0x50, 0x60));
   v.muteBtn->resize(int(ContentBarView::kButtonWidth), 50);
   v.muteBtn->awakeFromNib();
   v.muteBtn->updateTextString(text("STR_MEETING_CONTROL_MUTE"));
@@ -139,6 +142,7 @@ void ContentBarController::initUI() {
 
   v.meetingNumberView->setTextStringLeftMargin(10);
   v.meetingNumberView->setIsRoundedCornerLeftTop(true);
+  v.meetingNumberView->setCornerRadius(5);
   v.lockIcon->setToolTip(text("STR_MEETING_CONNECT_LOCK_TOOLTIPS"));
   v.lockIcon->setPixmap(image("contentbar_lock"));
   v.networkLevelIcon->setPixmap(image("contentbar_net_4"));

@@ -77,6 +77,7 @@ void ContentBarController::windowDidChangeScreen() {
   if (size == lastScreenSize_) return;
   lastScreenSize_ = size;
   if (!size.isEmpty()) platform_->setFrame(screen->frame);
+  relayout();
 }
 
 void ContentBarController::screensChanged() {
@@ -97,6 +98,8 @@ void ContentBarController::setWindowFrame(const QRectF& frame) {
 }
 
 void ContentBarController::relayout() {
+  // The view follows the window at once (a hidden window gets its resize event only when shown).
+  if (view_->geometry() != window_->rect()) view_->setGeometry(window_->rect());
   view_->constraints.contentBarPaddingTop = placement_.topDistance();
   view_->relayout();
   updateWindowRegions();

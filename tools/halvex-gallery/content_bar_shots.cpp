@@ -155,11 +155,6 @@ const GalleryRegistrar registrar([](ShotList& shots) {
     b.record();
   });
   addBar(shots, "network-tip", [](ContentBarController& b) { value(b, 232, 1); });
-  addBar(shots, "chat-badge", [](ContentBarController& b) {
-    chatWithUnread(7);
-    b.more();
-  });
-  addBar(shots, "chat-badge-closed-menu", [](ContentBarController&) { chatWithUnread(12); });
   shots.push_back({"ContentBar-hold-space-overlay", [] {
                      auto bar = makeBar();
                      sharing(*bar);
@@ -170,6 +165,12 @@ const GalleryRegistrar registrar([](ShotList& shots) {
                    }});
   shots.push_back({"HXSensitiveWordsPromptWC-5s", [] { return warning(5); }});
   shots.push_back({"HXSensitiveWordsPromptWC-0s", [] { return warning(0); }});
+  // Last: the chat mirror is process-wide, so its state would carry into later shots.
+  addBar(shots, "chat-badge", [](ContentBarController& b) {
+    chatWithUnread(7);
+    b.more();
+  });
+  addBar(shots, "chat-badge-closed-menu", [](ContentBarController&) { chatWithUnread(12); });
 });
 
 }  // namespace
