@@ -347,3 +347,42 @@ TEST_F(ContentBarTest, HideClosesTheWarning) {
 
 }  // namespace
 }  // namespace halvex::test
+
+namespace halvex::test {
+namespace {
+
+using ContentBarScreensTest = ContentBarFixture;
+
+TEST_F(ContentBarScreensTest, TheBarFollowsTheScreens) {
+  bar->showContentBar();
+  auto barOnScreen = [&](QRect screen) {
+    const QRect window = bar->window()->geometry();
+    const QRect barRect = bar->view()->contentBarView->geometry().translated(window.topLeft());
+    return window == screen && screen.contains(barRect);
+  };
+  ASSERT_TRUE(barOnScreen(QRect(0, 0, 1440, 900)));
+
+  // A resolution change of the main display refits the window.
+  screens->layouts = {screenLayout(1, QRect(0, 0, 1920, 1080), true)};
+  emit platform::ScreenList::instance().screensChanged();
+  EXPECT_TRUE(barOnScreen(QRect(0, 0, 1920, 1080)));
+
+  // A display added to the left, the main display no longer at the root's origin: the window
+  // stays on the display it covers, and a reset puts it at that display's origin.
+  screens->layouts = {screenLayout(2, QRect(0, 0, 1280, 1024), false),
+                      screenLayout(1, QRect(1280, 0, 1920, 1080), true)};
+  emit platform::ScreenList::instance().screensChanged();
+  EXPECT_TRUE(barOnScreen(QRect(1280, 0, 1920, 1080)));
+  bar->window()->move(1400, 40);               // dragged away
+  bar->placement().contentBarMovement(true);   // up, and back at the origin
+  bar->placement().contentBarMovement(false);  // and down again
+  EXPECT_TRUE(barOnScreen(QRect(1280, 0, 1920, 1080)));
+
+  // The display it covers goes away: the main display takes it.
+  screens->layouts = {screenLayout(2, QRect(0, 0, 1280, 1024), true)};
+  emit platform::ScreenList::instance().screensChanged();
+  EXPECT_TRUE(barOnScreen(QRect(0, 0, 1280, 1024)));
+}
+
+}  // namespace
+}  // namespace halvex::test
