@@ -79,7 +79,6 @@ void ContentBarController::showContentBar() {
   sender_._floatBarGetEncryptTypeValue();
   sender_._floatBarGetLocalRecordingEnabled();
   sender_._floatBarGetRecordingState();
-  if (!platform_) return;  // the window is kept for the process's life; checked all the same
   UILogImpl("UI", UILogLevelInfo, "ContentBar frame={}",
             halvex::message::rectToText(platform_->frame()));
   postContentState(true);

@@ -72,6 +72,9 @@ void HXSensitiveWordsPromptWC::windowDidLoad() {
   options.takesFocus = false;
   PlatformWindow* platform = PlatformWindow::attach(window_.get(), options);
   window_->resize(kWidth, kHeight);
+  // While it runs, our other windows take no input (their timers and deferred clicks are held by
+  // the modal mode; this holds the pointer's direct actions too).
+  window_->setWindowModality(Qt::ApplicationModal);
 
   auto* content = new QWidget(window_.get());
   content->setGeometry(0, 0, kWidth, kHeight);
