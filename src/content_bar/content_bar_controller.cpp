@@ -70,11 +70,13 @@ void ContentBarController::postContentState(bool shown) {
 
 void ContentBarController::showContentBar() {
   _updateShareStatus(2);
-  // Shown without taking the keyboard from the application being shared.
-  platform_->orderFront();
+  shown_ = true;
   placement_.showBarDown();
   _resetFrameToNormal();
   relayout();
+  // Shown, and raised, without taking the keyboard from the application being shared; a bar the
+  // running sharing warning keeps up comes back with its next movement.
+  if (!view_->visibleRegion().isEmpty()) platform_->orderFront();
   sender_._floatBarGetNetworkLevelValue();
   sender_._floatBarGetEncryptTypeValue();
   sender_._floatBarGetLocalRecordingEnabled();
@@ -86,6 +88,7 @@ void ContentBarController::showContentBar() {
 
 void ContentBarController::hideContentBar() {
   if (swPromptWC_) swPromptWC_->closePrompt();
+  shown_ = false;
   platform_->orderOut();
   stopVolumePoll();
   services_.sendLog("ContentBar hide!");
@@ -101,6 +104,7 @@ void ContentBarController::promptSharingWarning() {
 // --- Actions ---
 
 void ContentBarController::stopSendContent() {
+  shown_ = false;
   platform_->orderOut();
   const std::uint64_t usage = state_.usageModel;
   sender_._floatBarStopShare(usage);

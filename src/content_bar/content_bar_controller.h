@@ -171,6 +171,8 @@ class ContentBarController final : public ContentBarTarget,
   std::unique_ptr<HXPushToTalk> pushToTalk_;
   std::unique_ptr<HXSensitiveWordsPromptWC> swPromptWC_;
   std::unique_ptr<halvex::platform::OutsideClickMonitor> outsideClicks_;
+  // Between a show and a hide (or a stop): the window is on screen whenever the bar is down.
+  bool shown_ = false;
   bool isrefreshComplete_ = false;
   bool recordingSelectionViewIsVisible_ = false;
   double recordingControllerWidth_ = 0;

@@ -107,8 +107,16 @@ void ContentBarController::relayout() {
 
 void ContentBarController::updateWindowRegions() {
   const QRegion region = view_->visibleRegion();
+  if (region.isEmpty()) {
+    // Nothing of the bar is on screen (pushed up). An empty shape reads as "unshaped" to the
+    // window system (the whole display would turn black without a compositor, or take every
+    // click), so the window goes out of sight instead and comes back with the bar.
+    if (platform_->isVisible()) platform_->orderOut();
+    return;
+  }
   platform_->setInputRegion(region);
   platform_->setVisibleShape(region);
+  if (shown_ && !platform_->isVisible()) platform_->orderFront();
 }
 
 void ContentBarController::setMoreMenuHidden(bool hidden) {

@@ -125,6 +125,15 @@ TEST_F(ContentBarTest, InputRegionFollowsTheVisibleParts) {
   // Pushed up, nothing of the bar is on screen and nothing takes input.
   bar->placement().contentBarMovement(true);
   EXPECT_TRUE(bar->view()->visibleRegion().isEmpty());
+  // An empty shape would mean the whole window: it goes out of sight instead, and comes back
+  // with the bar, but never after a hide.
+  EXPECT_FALSE(bar->window()->isVisible());
+  bar->placement().contentBarMovement(false);
+  EXPECT_TRUE(bar->window()->isVisible());
+  bar->hideContentBar();
+  bar->placement().contentBarMovement(false);
+  bar->placement().contentBarMovement(false);
+  EXPECT_FALSE(bar->window()->isVisible());
 }
 
 TEST_F(ContentBarTest, MenuRowsCloseTheMenuAndSend) {

@@ -177,6 +177,10 @@ TEST_P(ContentBarXTest, WarningAboveTheBarEndsItsModalRunAtOk) {
     HXSensitiveWordsPromptWC* wc = bar->promptWC();
     QWidget* warning = wc->window();
     waitUntil([&] { return probe.isViewable(idOf(warning)); });
+    // The request pushed the bar up (out of sight); shown again here, the level order still
+    // keeps the warning above it, even though the bar was raised last.
+    PlatformWindow::of(bar->window())->orderFront();
+    waitUntil([&] { return probe.isViewable(idOf(bar->window())); });
     sawAbove = waitUntil([&] {
       return probe.isAbove(idOf(warning), idOf(bar->window())) &&
              probe.isAbove(idOf(warning), idOf(normal.get()));
