@@ -330,7 +330,10 @@ TEST_F(ContentBarTest, WarningRunsModallyHoldsTimersAndEndsAtOk) {
     }
     // Messages are still routed while the warning is up; a second 61 returns at once.
     value(200, 5);
+    // A second request returns at once (no nested modal run) and leaves the warning as it is.
     bar->recieveMessage({{"ActionTarget", 2}, {"ActionType", 61}});
+    EXPECT_TRUE(wc->prompt());
+    EXPECT_TRUE(wc->okBtn()->myEnable());
     routedInside = bar->state().participantsNumber == 5;
     wc->okBtn()->click();
   });
@@ -344,6 +347,23 @@ TEST_F(ContentBarTest, WarningRunsModallyHoldsTimersAndEndsAtOk) {
   RunLoop::main().processTimers();
   EXPECT_EQ(sentCodes(), std::vector<std::string>{"14/208"});
   EXPECT_FALSE(bar->promptWC()->prompt());
+}
+
+TEST_F(ContentBarTest, ClosePromptWithoutAWarningDoesNothingAndAnEarlyCloseLetsTheTimerRunOut) {
+  auto wc = HXSensitiveWordsPromptWC::loadWindow();
+  wc->closePrompt();
+  EXPECT_FALSE(wc->prompt());
+  RunLoop::post([&] {
+    clock.advance(1s);
+    clock.advance(1s);
+    wc->closePrompt();  // within the count-down
+  });
+  wc->promptFrom(nullptr);
+  EXPECT_FALSE(wc->prompt());
+  EXPECT_EQ(wc->okBtn()->text(), "知道了(3s)");
+  for (int i = 0; i < 3; ++i) clock.advance(1s);
+  EXPECT_EQ(wc->okBtn()->text(), "知道了");
+  EXPECT_TRUE(wc->okBtn()->myEnable());
 }
 
 TEST_F(ContentBarTest, HideClosesTheWarning) {
