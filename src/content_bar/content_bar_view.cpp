@@ -174,12 +174,13 @@ void ContentBarView::relayout() {
   layoutStatusRow();
   const double rowWidth = layoutControlRow();
   const double barWidth = std::max(rowWidth, constraints.statusBarContainerWidth);
+  // Centred on the display; the status row is centred over the control row.
   const double left = std::round((width() - barWidth) / 2);
   contentBarView->setGeometry(rectOf(left, constraints.contentBarPaddingTop, barWidth, kBarHeight));
   statusBarContainer->move(int(std::round((barWidth - constraints.statusBarContainerWidth) / 2)),
                            0);
   topView->setGeometry(rectOf(0, kStatusRowHeight, barWidth, kControlRowHeight));
-  // The control row is as wide as its controls; centred under the status row.
+  // What hangs below the bar follows the controls it belongs to.
   layoutMoreMenu();
   layoutTips();
 }
