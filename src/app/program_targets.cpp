@@ -3,6 +3,7 @@
 #include "app/app_delegate.h"
 #include "share_select/hx_share_select_window_controller.h"
 #include "little_window/hx_more_little_wc.h"
+#include "content_bar/content_bar_controller.h"
 #include "shell/im/hx_im_manager.h"
 #include "shell/log/ui_log_file_manager.h"
 #include "shell/util/hx_app_config_manager.h"
@@ -19,6 +20,7 @@ WindowTargets programWindowTargets() {
     return std::unique_ptr<ShareSelectTarget>(
         std::make_unique<HXShareSelectWindowController>(programShareSelectServices(cover)));
   };
+  targets.makeContentBar = [] { return std::make_unique<ContentBarController>(); };
   targets.chatManager = []() -> ChatTarget* { return &HXIMManager::sharedManager(); };
   targets.makeLittleWindow = []() -> std::unique_ptr<LittleWindowTarget> {
     return std::make_unique<HXMoreLittleWC>();

@@ -9,6 +9,7 @@
 //   --linger MS     keep listening this long after the last send
 //   --video N       write test-pattern video into N slots (1 to 4) of the shared video area
 //                   until stopped
+//   --slow-reply TEXT --slow-reply-ms MS   answer requests holding TEXT only after MS
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
       {"id", "Message id of the requests.", "id", "1"},
       {"linger", "Milliseconds to keep listening after the last send.", "ms", "0"},
       {"video", "Write test-pattern video into <n> slots of the video area.", "n"},
+      {"slow-reply", "Answer requests holding <text> late (see --slow-reply-ms).", "text"},
+      {"slow-reply-ms", "How late slow replies go out.", "ms", "1000"},
   });
   parser.addPositionalArgument("messages", "JSON texts to send; - reads standard input.");
   parser.process(app);
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
   options.fallback = parser.isSet("fallback");
   options.messageId = parser.value("id").toInt();
   options.linger = std::chrono::milliseconds(parser.value("linger").toInt());
+  options.slowReplyTo = parser.value("slow-reply").toStdString();
+  options.slowReplyDelay = std::chrono::milliseconds(parser.value("slow-reply-ms").toInt());
   if (parser.isSet("file")) {
     std::ifstream file(parser.value("file").toStdString());
     if (!file) {

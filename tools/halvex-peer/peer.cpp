@@ -1,5 +1,6 @@
 #include "peer.h"
 
+#include "platform/runloop/run_loop.h"
 #include "shell/link/link_constants.h"
 
 using namespace halvex;
@@ -36,6 +37,12 @@ bool Peer::startListening() {
 
 std::string Peer::answer(std::int32_t messageId, std::string_view request) {
   out_ << "request " << messageId << ":\n" << request << std::endl;
+  if (!options_.slowReplyTo.empty() && request.find(options_.slowReplyTo) != std::string::npos) {
+    // A slow main client: the companion's send stays waiting while other messages go on.
+    platform::NestedWait wait;
+    wait.run(options_.slowReplyDelay);
+    out_ << "answered slowly" << std::endl;
+  }
   // The companion ignores what the main client answers; an acknowledgement is enough.
   return "ok";
 }

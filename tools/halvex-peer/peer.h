@@ -19,6 +19,9 @@ struct PeerOptions {
   std::vector<std::string> messages;
   std::chrono::milliseconds linger{0};  // keep listening this long after the last send
   std::chrono::milliseconds replyTimeout{10000};
+  // Requests holding this text are answered only after slowReplyDelay (an empty text: none).
+  std::string slowReplyTo;
+  std::chrono::milliseconds slowReplyDelay{0};
 };
 
 class Peer {
