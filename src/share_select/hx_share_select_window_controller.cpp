@@ -201,6 +201,7 @@ void HXShareSelectWindowController::rebuildInBackground() {
 }
 
 void HXShareSelectWindowController::adoptLists(SourceLists lists) {
+  if (!lists.displayListRead) UILogImpl("UI", 3, "share app: failed to get display list");
   // Named images are read here, on the main thread.
   for (const CellModelPtr& model : lists.cells) {
     if (model->shareType == HXShareTypePartialDisplay) {
@@ -317,8 +318,13 @@ void HXShareSelectWindowController::_shareSelectDoubleClick(JsonValue value) {
 void HXShareSelectWindowController::_audioBtnClick() {
   // Quick successive clicks send one report, 0.3 s after the last; the default mode keeps it
   // from firing inside the sharing warning's modal loop.
-  _audioCaptureTimer = std::make_unique<halvex::platform::TimerSource>(
-      halvex::platform::kDefaultMode, kAudioReportDelay, false, [this] { _audioCaptureEnable(); });
+  // One timer, re-armed: a click while its report is being sent must not destroy it mid-fire.
+  if (!_audioCaptureTimer) {
+    _audioCaptureTimer = std::make_unique<halvex::platform::TimerSource>(
+        halvex::platform::kDefaultMode, kAudioReportDelay, false,
+        [this] { _audioCaptureEnable(); });
+  }
+  _audioCaptureTimer->cancel();
   _audioCaptureTimer->start();
 }
 

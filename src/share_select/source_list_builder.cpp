@@ -78,6 +78,7 @@ SourceLists buildSourceLists(const SourceListInputs& inputs,
                         [](const DisplaySource& d) { return d.primary; });
   const QPointF origin = ordered.empty() ? QPointF() : QPointF(ordered.front().frame.topLeft());
   lists.origin = origin;
+  lists.displayListRead = !inputs.contentEnable || !ordered.empty();
 
   if (inputs.contentEnable && !ordered.empty()) {
     // The y-up space of the first display taken (index 0 is never a mirror).

@@ -25,6 +25,8 @@ struct SourceLists {
   std::vector<CellModelPtr> displays;
   // Displays and windows whose pictures are still to be read, in grid order.
   std::vector<CellModelPtr> toPicture;
+  // False when displays were asked for and none could be read.
+  bool displayListRead = true;
   // Root position of the primary display's top-left corner: the origin of window-list
   // coordinates.
   QPointF origin;
