@@ -164,6 +164,8 @@ SourceListInputs HXShareSelectWindowController::snapshotInputs() const {
   inputs.desktopText = localized("STR_MEETING_SHARE_SELECT_DESKTOP");
   inputs.localDesktopText = localized("STR_MEETING_SHARE_SELECT_LOCAL_DESKTOP");
   inputs.whiteboardText = localized("STR_MEETING_SHARE_SELECT_WHITEBOARD");
+  const double ratio = halvex::platform::ScreenList::instance().primary().devicePixelRatio;
+  inputs.devicePixelRatio = ratio > 0 ? ratio : 1;
   return inputs;
 }
 
@@ -220,7 +222,8 @@ void HXShareSelectWindowController::adoptLists(SourceLists lists) {
   std::vector<PictureRequest> requests;
   for (const CellModelPtr& model : lists.toPicture) {
     PictureRequest request{model->shareType, model->uniqueId, {}};
-    request.rootFrame = model->windowListFrame.translated(lists.origin).toRect();
+    request.rootFrame =
+        deviceRect(model->windowListFrame.translated(lists.origin), lists.devicePixelRatio);
     requests.push_back(request);
   }
   lists.toPicture.clear();
@@ -290,7 +293,7 @@ void HXShareSelectWindowController::shareModel(const CellModelPtr& model) {
   if (model->shareType == HXShareTypeWindow) {
     if (auto root = services_.sources->windowFrame(
             static_cast<halvex::platform::WindowNumber>(model->uniqueId))) {
-      frame = QRectF(*root).translated(-lists_.origin);
+      frame = logicalRect(*root, lists_.devicePixelRatio).translated(-lists_.origin);
     }
   }
   const SharePlan plan = planShare(*model, frame, lists_.displays);

@@ -16,6 +16,8 @@ struct SourceListInputs {
   std::string desktopText;
   std::string localDesktopText;
   std::string whiteboardText;
+  // X reports device pixels; the main client speaks Qt's logical pixels.
+  double devicePixelRatio = 1;
 };
 
 // The source lists: every source in grid order, and the display models (with the part of the
@@ -30,7 +32,12 @@ struct SourceLists {
   // Root position of the primary display's top-left corner: the origin of window-list
   // coordinates.
   QPointF origin;
+  double devicePixelRatio = 1;
 };
+
+// A rectangle of the window system (device pixels) in logical pixels, and back.
+QRectF logicalRect(const QRect& device, double devicePixelRatio);
+QRect deviceRect(const QRectF& logical, double devicePixelRatio);
 
 // Builds the lists from what the window system reported. Plain C++: no X, no widgets.
 // Displays: the primary first, then the others in the system's order; one with the geometry of
