@@ -164,6 +164,8 @@ SourceListInputs HXShareSelectWindowController::snapshotInputs() const {
   inputs.desktopText = localized("STR_MEETING_SHARE_SELECT_DESKTOP");
   inputs.localDesktopText = localized("STR_MEETING_SHARE_SELECT_LOCAL_DESKTOP");
   inputs.whiteboardText = localized("STR_MEETING_SHARE_SELECT_WHITEBOARD");
+  const double ratio = halvex::platform::ScreenList::instance().primary().devicePixelRatio;
+  inputs.devicePixelRatio = ratio > 0 ? ratio : 1;
   return inputs;
 }
 
@@ -201,6 +203,7 @@ void HXShareSelectWindowController::rebuildInBackground() {
 }
 
 void HXShareSelectWindowController::adoptLists(SourceLists lists) {
+  if (!lists.displayListRead) UILogImpl("UI", 3, "share app: failed to get display list");
   // Named images are read here, on the main thread.
   for (const CellModelPtr& model : lists.cells) {
     if (model->shareType == HXShareTypePartialDisplay) {
@@ -219,7 +222,8 @@ void HXShareSelectWindowController::adoptLists(SourceLists lists) {
   std::vector<PictureRequest> requests;
   for (const CellModelPtr& model : lists.toPicture) {
     PictureRequest request{model->shareType, model->uniqueId, {}};
-    request.rootFrame = model->windowListFrame.translated(lists.origin).toRect();
+    request.rootFrame =
+        deviceRect(model->windowListFrame.translated(lists.origin), lists.devicePixelRatio);
     requests.push_back(request);
   }
   lists.toPicture.clear();
@@ -289,7 +293,7 @@ void HXShareSelectWindowController::shareModel(const CellModelPtr& model) {
   if (model->shareType == HXShareTypeWindow) {
     if (auto root = services_.sources->windowFrame(
             static_cast<halvex::platform::WindowNumber>(model->uniqueId))) {
-      frame = QRectF(*root).translated(-lists_.origin);
+      frame = logicalRect(*root, lists_.devicePixelRatio).translated(-lists_.origin);
     }
   }
   const SharePlan plan = planShare(*model, frame, lists_.displays);
@@ -317,8 +321,13 @@ void HXShareSelectWindowController::_shareSelectDoubleClick(JsonValue value) {
 void HXShareSelectWindowController::_audioBtnClick() {
   // Quick successive clicks send one report, 0.3 s after the last; the default mode keeps it
   // from firing inside the sharing warning's modal loop.
-  _audioCaptureTimer = std::make_unique<halvex::platform::TimerSource>(
-      halvex::platform::kDefaultMode, kAudioReportDelay, false, [this] { _audioCaptureEnable(); });
+  // One timer, re-armed: a click while its report is being sent must not destroy it mid-fire.
+  if (!_audioCaptureTimer) {
+    _audioCaptureTimer = std::make_unique<halvex::platform::TimerSource>(
+        halvex::platform::kDefaultMode, kAudioReportDelay, false,
+        [this] { _audioCaptureEnable(); });
+  }
+  _audioCaptureTimer->cancel();
   _audioCaptureTimer->start();
 }
 

@@ -52,6 +52,18 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 
 }  // namespace
 
+QRectF logicalRect(const QRect& device, double devicePixelRatio) {
+  const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+  return {device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio};
+}
+
+QRect deviceRect(const QRectF& logical, double devicePixelRatio) {
+  const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+  return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
+                logical.height() * ratio)
+      .toAlignedRect();
+}
+
 bool isShareableWindow(const WindowSource& window, const std::string& mainAppName) {
   if (!listed(kShareableTypes, window.type)) return false;
   if (window.opacityZero) return false;
@@ -76,12 +88,16 @@ SourceLists buildSourceLists(const SourceListInputs& inputs,
   std::vector<DisplaySource> ordered = displays;
   std::stable_partition(ordered.begin(), ordered.end(),
                         [](const DisplaySource& d) { return d.primary; });
-  const QPointF origin = ordered.empty() ? QPointF() : QPointF(ordered.front().frame.topLeft());
+  const double ratio = inputs.devicePixelRatio;
+  const QPointF origin =
+      ordered.empty() ? QPointF() : logicalRect(ordered.front().frame, ratio).topLeft();
   lists.origin = origin;
+  lists.devicePixelRatio = ratio;
+  lists.displayListRead = !inputs.contentEnable || !ordered.empty();
 
   if (inputs.contentEnable && !ordered.empty()) {
     // The y-up space of the first display taken (index 0 is never a mirror).
-    const halvex::platform::YUpSpace space(QRectF(ordered.front().frame));
+    const halvex::platform::YUpSpace space(logicalRect(ordered.front().frame, ratio));
     for (std::size_t i = 0; i < ordered.size(); ++i) {
       const DisplaySource& display = ordered[i];
       const bool mirror =
@@ -93,10 +109,10 @@ SourceLists buildSourceLists(const SourceListInputs& inputs,
       model->displayId = display.id;
       model->uniqueId = display.id;
       model->title = inputs.desktopText + " " + std::to_string(i + 1);
-      const QRectF yUp = space.fromQt(QRectF(display.frame));
+      const QRectF yUp = space.fromQt(logicalRect(display.frame, ratio));
       model->bounds = rectToText(yUp);
       model->displayBounds = model->bounds;
-      model->windowListFrame = QRectF(display.frame).translated(-origin);
+      model->windowListFrame = logicalRect(display.frame, ratio).translated(-origin);
       lists.cells.push_back(model);
       lists.displays.push_back(model);
       lists.toPicture.push_back(model);
@@ -132,7 +148,7 @@ SourceLists buildSourceLists(const SourceListInputs& inputs,
       model->pid = window.pid;
       model->title = window.title;
       model->windowOwnerName = window.ownerName;
-      const QRectF frame = QRectF(window.frame).translated(-origin);
+      const QRectF frame = logicalRect(window.frame, ratio).translated(-origin);
       model->bounds = rectToText(frame);
       model->windowListFrame = frame;
       model->displayId = -1;

@@ -16,6 +16,8 @@ struct SourceListInputs {
   std::string desktopText;
   std::string localDesktopText;
   std::string whiteboardText;
+  // X reports device pixels; the main client speaks Qt's logical pixels.
+  double devicePixelRatio = 1;
 };
 
 // The source lists: every source in grid order, and the display models (with the part of the
@@ -25,10 +27,17 @@ struct SourceLists {
   std::vector<CellModelPtr> displays;
   // Displays and windows whose pictures are still to be read, in grid order.
   std::vector<CellModelPtr> toPicture;
+  // False when displays were asked for and none could be read.
+  bool displayListRead = true;
   // Root position of the primary display's top-left corner: the origin of window-list
   // coordinates.
   QPointF origin;
+  double devicePixelRatio = 1;
 };
+
+// A rectangle of the window system (device pixels) in logical pixels, and back.
+QRectF logicalRect(const QRect& device, double devicePixelRatio);
+QRect deviceRect(const QRectF& logical, double devicePixelRatio);
 
 // Builds the lists from what the window system reported. Plain C++: no X, no widgets.
 // Displays: the primary first, then the others in the system's order; one with the geometry of

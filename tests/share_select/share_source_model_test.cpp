@@ -191,6 +191,16 @@ TEST(ShareSourceLists, WindowListCoordinatesStartAtThePrimaryDisplay) {
   EXPECT_EQ(*lists.cells[2]->bounds, "{{-500, 400}, {500, 400}}");
 }
 
+TEST(ShareSourceLists, DevicePixelsBecomeLogicalPixels) {
+  SourceListInputs in = inputs(true, false);
+  in.devicePixelRatio = 2;
+  const auto lists = buildSourceLists(in, {display(2, {0, 0, 2880, 1800}, true)},
+                                      {window(9, {200, 100, 800, 600})});
+  EXPECT_EQ(*lists.cells[0]->bounds, "{{0, 0}, {1440, 900}}");
+  EXPECT_EQ(*lists.cells.back()->bounds, "{{100, 50}, {400, 300}}");
+  EXPECT_EQ(deviceRect(lists.cells.back()->windowListFrame, 2), QRect(200, 100, 800, 600));
+}
+
 TEST(UntrustedText, IsRepairedStrippedAndCapped) {
   using halvex::platform::repairedText;
   struct Row {

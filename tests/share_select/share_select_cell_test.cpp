@@ -1,0 +1,94 @@
+// The cell's borders and click counting.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+
+#include "share_select/hx_share_select_cell_view.h"
+
+namespace {
+
+void press(QWidget& widget, QEvent::Type type = QEvent::MouseButtonPress) {
+  const QPointF at(50, 50);
+  QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
+}
+
+void enter(QWidget& widget) {
+  QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(&widget, &event);
+}
+
+void leave(QWidget& widget) {
+  QEvent event(QEvent::Leave);
+  QApplication::sendEvent(&widget, &event);
+}
+
+TEST(ShareSelectCell, SelectionAndHoverBorders) {
+  HXShareSelectCellView cell;
+  cell.resize(200, 134);
+  EXPECT_EQ(cell.outerBorderWidth(), 0);
+  EXPECT_EQ(cell.innerBorderWidth(), 0);
+
+  enter(cell);
+  EXPECT_EQ(cell.outerBorderWidth(), 8);
+  EXPECT_EQ(cell.outerBorderColor().rgb(), QColor(0xB5, 0xE2, 0xFE).rgb());
+  EXPECT_NEAR(cell.outerBorderColor().alphaF(), 0.5, 0.01);
+  leave(cell);
+  EXPECT_EQ(cell.outerBorderWidth(), 0);
+
+  cell.setIsSelected(true);
+  EXPECT_EQ(cell.outerBorderColor().alphaF(), 1.0);
+  EXPECT_EQ(cell.innerBorderWidth(), 3);
+  // Crossed while selected: the outer border fades to alpha 0.5 and stays; the inner stays.
+  enter(cell);
+  leave(cell);
+  EXPECT_EQ(cell.outerBorderWidth(), 8);
+  EXPECT_NEAR(cell.outerBorderColor().alphaF(), 0.5, 0.01);
+  EXPECT_EQ(cell.innerBorderWidth(), 3);
+  cell.setIsSelected(false);
+  EXPECT_EQ(cell.outerBorderWidth(), 0);
+  EXPECT_EQ(cell.innerBorderWidth(), 0);
+}
+
+TEST(ShareSelectCell, ClicksAreCountedAndThreeDoNothing) {
+  HXShareSelectCellView cell;
+  cell.resize(200, 134);
+  auto model = std::make_shared<HXShareSelectCellModel>();
+  model->uniqueId = 42;
+  cell.setModel(model);
+  std::vector<std::string> calls;
+  cell.setSingleClick(
+      [&](const CellModelPtr& m) { calls.push_back("single " + std::to_string(m->uniqueId)); });
+  cell.setDoubleClick(
+      [&](const CellModelPtr& m) { calls.push_back("double " + std::to_string(m->uniqueId)); });
+  press(cell);
+  press(cell, QEvent::MouseButtonDblClick);
+  press(cell);
+  EXPECT_EQ(calls, (std::vector<std::string>{"single 42", "double 42"}));
+  // The right button is no click.
+  QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(&cell, &right);
+  EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST(ShareSelectCell, PictureIsFittedInsideTheFrames) {
+  HXShareSelectCellView cell;
+  cell.resize(200, 134);
+  QImage wide(800, 100, QImage::Format_RGB32);
+  wide.fill(Qt::red);
+  cell.setCellImage(wide);
+  QImage shot(cell.size(), QImage::Format_ARGB32);
+  shot.fill(Qt::transparent);
+  cell.render(&shot);
+  const QRect area = cell.imageViewFrame();
+  // Fitted to the width, centred vertically: red in the middle, white card above it.
+  EXPECT_EQ(shot.pixelColor(area.center()), QColor(Qt::red));
+  EXPECT_EQ(shot.pixelColor(area.center().x(), area.top() + 2), QColor(Qt::white));
+  EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::white));
+}
+
+}  // namespace
