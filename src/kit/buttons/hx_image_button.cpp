@@ -17,6 +17,9 @@ constexpr int kImageCaptionGap = 4;
 HXImageButton::HXImageButton(QWidget* parent) : QAbstractButton(parent) {
   installAccessibility();
   setFont(hp::systemFont(13));
+  // A click never takes the keyboard focus: Space held for push-to-talk would click a focused
+  // button again (the camera button toggling the camera). Keyboard users still reach it by Tab.
+  setFocusPolicy(Qt::TabFocus);
   // "Layer-backed with a plain layer of its own": the state fills go there.
   hp::ViewLayer::ensure(this);
   hover_ = new hp::HoverRegion(
