@@ -10,6 +10,7 @@
 #include "platform/geometry/y_up_geometry.h"
 #include "platform/window/background_drag.h"
 #include "platform/window/compositing.h"
+#include "platform/window/root_watch.h"
 #include "platform/window/stacking_keeper.h"
 #include "platform/window/window_kind.h"
 #include "platform/window/x_window_ops.h"
@@ -67,6 +68,11 @@ PlatformWindow::PlatformWindow(QWidget* window, const WindowOptions& options)
     connect(handle, &QWindow::screenChanged, this, &PlatformWindow::screenChanged);
   }
   connect(&Compositing::instance(), &Compositing::activeChanged, this, [this] { applyShape(); });
+  // A window manager copies a client's input shape to its frame when told of a change (a
+  // ShapeNotify), not when it takes the window: once framed, the region is applied again.
+  connect(&RootWatch::instance(), &RootWatch::reparented, this, [this](std::uint32_t window) {
+    if (window == widget_->internalWinId()) framed();
+  });
   applySpaces();
   setMovableByBackground(options_.movableByBackground);
 }
@@ -188,6 +194,24 @@ void PlatformWindow::applyInputRegion() {
   xcb_flush(connection);
 }
 
+void PlatformWindow::framed() {
+  xcb_connection_t* connection = x11::windowConnection();
+  const auto window = static_cast<xcb_window_t>(widget_->internalWinId());
+  if (!connection || !window || options_.overrideRedirect) return;
+  // Put back in a frame (mapped again, or by a manager that started). A manager copies a
+  // client's input shape to its frame when told of a change, not when it takes the window.
+  if (hasInputRegion_) applyInputRegion();
+  // A window hidden and shown again at once may be taken again before the manager has removed
+  // the states of its withdrawal, which then leaves it without ours: ask for them once more.
+  if (x11::rootChildOf(connection, window) == window) return;
+  x11::addStatesThroughManager(connection, window, "_NET_WM_STATE_SKIP_TASKBAR",
+                               "_NET_WM_STATE_SKIP_PAGER");
+  if (floatsAboveNormalWindows(level_)) {
+    x11::addStatesThroughManager(connection, window, "_NET_WM_STATE_ABOVE", nullptr);
+  }
+  xcb_flush(connection);
+}
+
 void PlatformWindow::applyKind() {
   xcb_connection_t* connection = x11::windowConnection();
   const auto window = static_cast<xcb_window_t>(widget_->internalWinId());
@@ -206,6 +230,8 @@ void PlatformWindow::applyShape() {
   QWindow* handle = widget_->windowHandle();
   if (!handle) return;
   handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
+  // Now, not at Qt's next flush: a click right after must meet the new shape.
+  if (xcb_connection_t* connection = x11::windowConnection()) xcb_flush(connection);
 }
 
 QRectF PlatformWindow::frame() const { return fromQtRect(QRectF(widget_->geometry())); }

@@ -135,6 +135,7 @@ class PlatformWindow : public QObject {
   void applyShape();
   void applyInputRegion();
   void applyKind();
+  void framed();
   void applySpaces();
   void show(bool activate);
   void restack();

@@ -69,20 +69,8 @@ void addSkipStates(xcb_connection_t* connection, xcb_window_t window, bool manag
   const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
   const xcb_atom_t skipPager = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
   if (managedAndMapped) {
-    constexpr std::uint32_t kAdd = 1;
-    constexpr std::uint32_t kSourceApplication = 1;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = stateAtom;
-    event.data.data32[0] = kAdd;
-    event.data.data32[1] = skipTaskbar;
-    event.data.data32[2] = skipPager;
-    event.data.data32[3] = kSourceApplication;
-    xcb_send_event(connection, 0, rootWindow(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    addStatesThroughManager(connection, window, "_NET_WM_STATE_SKIP_TASKBAR",
+                            "_NET_WM_STATE_SKIP_PAGER");
     return;
   }
   std::vector<xcb_atom_t> states;
@@ -99,6 +87,24 @@ void addSkipStates(xcb_connection_t* connection, xcb_window_t window, bool manag
   }
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32,
                       static_cast<std::uint32_t>(states.size()), states.data());
+}
+
+void addStatesThroughManager(xcb_connection_t* connection, xcb_window_t window, const char* first,
+                             const char* second) {
+  constexpr std::uint32_t kAdd = 1;
+  constexpr std::uint32_t kSourceApplication = 1;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = internAtom(connection, "_NET_WM_STATE");
+  event.data.data32[0] = kAdd;
+  event.data.data32[1] = internAtom(connection, first);
+  event.data.data32[2] = second ? internAtom(connection, second) : xcb_atom_t{XCB_ATOM_NONE};
+  event.data.data32[3] = kSourceApplication;
+  xcb_send_event(connection, 0, rootWindow(connection),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
 }
 
 void setInputShape(xcb_connection_t* connection, xcb_window_t window, const QRegion* region) {

@@ -31,6 +31,11 @@ void setKindProperties(xcb_connection_t* connection, xcb_window_t window, Window
 // manager with a client message, as EWMH requires.
 void addSkipStates(xcb_connection_t* connection, xcb_window_t window, bool managedAndMapped);
 
+// Asks the manager of a mapped window to add up to two _NET_WM_STATE states (EWMH client
+// message; `second` may be nullptr).
+void addStatesThroughManager(xcb_connection_t* connection, xcb_window_t window, const char* first,
+                             const char* second);
+
 // The XShape input shape: `region` in device pixels relative to the window; nullptr restores the
 // default (the whole window, clipped by the bounding shape).
 void setInputShape(xcb_connection_t* connection, xcb_window_t window, const QRegion* region);

@@ -88,6 +88,8 @@ class InputRegionXTest : public ::testing::TestWithParam<std::tuple<bool, bool>>
 
   // Clicks at a point of the upper window; true when exactly the expected window got it.
   bool clickReaches(QPoint inUpper, ClickCounter& target) {
+    // A window manager copies a changed input shape to its frame a moment later.
+    waitUntil([] { return false; }, 150ms);
     const int upperBefore = upper->presses;
     const int lowerBefore = lower->presses;
     probe.click(upper->mapToGlobal(inUpper));

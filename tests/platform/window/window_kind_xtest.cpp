@@ -55,9 +55,20 @@ bool hasSkipStates(halvex::test::X11Probe& probe, xcb_window_t window) {
          probe.hasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER");
 }
 
+// EWMH _NET_CLIENT_LIST: the managed windows, the source of taskbars and window switchers.
 std::vector<xcb_window_t> clientList(halvex::test::X11Probe& probe) {
+  xcb_connection_t* connection = probe.connection();
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, probe.root(), probe.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW,
+                       0, 4096),
+      nullptr);
   std::vector<xcb_window_t> list;
-  for (xcb_atom_t id : probe.atoms(probe.root(), "_NET_CLIENT_LIST")) list.push_back(id);
+  if (reply && reply->format == 32) {
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    list.assign(windows, windows + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
   return list;
 }
 
@@ -153,6 +164,17 @@ TEST_P(WindowKindXTest, SkipStatesSurviveHidingAndAWindowManagerRestart) {
   bar->orderFront();
   ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
   EXPECT_TRUE(waitUntil([&] { return hasSkipStates(probe, id); }));
+  // Hidden and shown again at once: the manager may take it back before it has dropped the
+  // states of the withdrawal.
+  bar->orderOut();
+  bar->orderFront();
+  ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
+  waitUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_TRUE(waitUntil([&] { return hasSkipStates(probe, id); }));
+  if (withManager()) {
+    EXPECT_TRUE(
+        waitUntil([&] { return probe.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }));
+  }
 
   if (!withManager()) return;
   manager.stop(probe);
