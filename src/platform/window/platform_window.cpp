@@ -68,8 +68,7 @@ PlatformWindow::PlatformWindow(QWidget* window, const WindowOptions& options)
     connect(handle, &QWindow::screenChanged, this, &PlatformWindow::screenChanged);
   }
   connect(&Compositing::instance(), &Compositing::activeChanged, this, [this] { applyShape(); });
-  // A window manager copies a client's input shape to its frame when told of a change (a
-  // ShapeNotify), not when it takes the window: once framed, the region is applied again.
+  // Framed by a window manager (again): see framed().
   connect(&RootWatch::instance(), &RootWatch::reparented, this, [this](std::uint32_t window) {
     if (window == widget_->internalWinId()) framed();
   });
