@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ipc/peer_credentials.h"
 #include "platform/ipc/port_frame.h"
 #include "platform/ipc/socket_io.h"
 #include "platform/log/system_log.h"
@@ -200,6 +201,7 @@ class UnixRemotePort final : public RemotePort,
   UnixRemotePort(std::string name, const sockaddr_un& address, UniqueFd fd)
       : name_(std::move(name)),
         address_(address),
+        peer_(socketPeerProcessId(fd.get())),
         primary_(std::make_shared<ClientConnection>(std::move(fd))) {}
 
   ~UnixRemotePort() override {
@@ -231,9 +233,12 @@ class UnixRemotePort final : public RemotePort,
     if (primary_) primary_->close(SendStatus::BecameInvalid);
   }
 
+  std::optional<int> peerProcessId() const override { return peer_; }
+
  private:
   std::string name_;
   sockaddr_un address_;
+  std::optional<int> peer_;  // the listener's process id, read once at connect
   // Shared with a send in progress, which keeps it while it unwinds.
   std::shared_ptr<ClientConnection> primary_;
 };

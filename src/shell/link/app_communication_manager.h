@@ -81,6 +81,9 @@ class AppCommunicationManager {
 
   // Main-client watch.
   void _startAppObserver();
+  // The main client's process: the listener on its port when that has the watched identifier's
+  // executable, else the one process with that executable; nullopt when there is none or several.
+  std::optional<halvex::platform::ProcessId> _mainClientProcess();
   void _observerAppBeClosed();
   void _removeObserver();
   void setObservedApp(const JsonValue& message);
