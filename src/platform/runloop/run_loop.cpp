@@ -6,7 +6,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace halvex::platform {
@@ -44,22 +43,38 @@ void RunLoop::post(std::function<void()> task) {
 
 void RunLoop::postAfter(Clock::Duration delay, std::function<void()> task) {
   post([delay, task = std::move(task)]() mutable {
-    auto* timer = new TimerSource(kCommonModes, delay, false, {});
-    timer->fire_ = [timer, task = std::move(task)] {
-      task();
-      delete timer;
-    };
-    timer->start(delay);
+    RunLoop::main().startOneShot(kCommonModes, delay, std::move(task));
   });
 }
 
 void RunLoop::deferInDefaultMode(std::function<void()> task, Clock::Duration delay) {
-  auto* timer = new TimerSource(kDefaultMode, delay, false, {});
-  timer->fire_ = [timer, task = std::move(task)] {
-    task();
-    delete timer;
+  startOneShot(kDefaultMode, delay, std::move(task));
+}
+
+// The run loop owns every one-shot timer it starts: one still pending when the process ends is
+// freed with the loop instead of leaking, and firing hands it back before the task runs.
+void RunLoop::startOneShot(ModeSet modes, Clock::Duration delay, std::function<void()> task) {
+  oneShots_.push_back(std::make_unique<TimerSource>(modes, delay, false, std::function<void()>{}));
+  TimerSource* timer = oneShots_.back().get();
+  timer->fire_ = [this, timer, task = std::move(task)]() mutable {
+    // Keep the task alive past the timer (it is its own capture) while it runs.
+    std::function<void()> run = std::move(task);
+    const auto owned = std::find_if(oneShots_.begin(), oneShots_.end(),
+                                    [timer](const auto& held) { return held.get() == timer; });
+    std::unique_ptr<TimerSource> keep;
+    if (owned != oneShots_.end()) {
+      keep = std::move(*owned);
+      oneShots_.erase(owned);
+    }
+    run();
   };
   timer->start(delay);
+}
+
+RunLoop::~RunLoop() {
+  // Timer destructors unregister themselves from the lists below, which must still exist.
+  auto pending = std::move(oneShots_);
+  pending.clear();
 }
 
 // A blocking send pushes the mode that is current already (default over default): nothing is held
@@ -83,9 +98,7 @@ void RunLoop::add(TimerSource* timer) {
   scheduleWake();
 }
 
-void RunLoop::remove(TimerSource* timer) {
-  std::erase(timers_, timer);
-}
+void RunLoop::remove(TimerSource* timer) { std::erase(timers_, timer); }
 
 void RunLoop::add(SocketSource* source) { sockets_.push_back(source); }
 
@@ -215,7 +228,8 @@ void TimerSource::fire() {
   RunLoop& loop = RunLoop::main();
   if (repeats_) {
     // The next period counts from now: a held timer does not fire again for each missed period.
-    deadline_ = loop.clock().now() + std::max(interval_, Clock::Duration(std::chrono::milliseconds(1)));
+    deadline_ =
+        loop.clock().now() + std::max(interval_, Clock::Duration(std::chrono::milliseconds(1)));
   } else {
     active_ = false;
     loop.remove(this);
@@ -229,7 +243,9 @@ void TimerSource::fire() {
 // ---- SocketSource ----
 
 SocketSource::SocketSource(int fd, ModeSet modes, std::function<void()> onReadable)
-    : fd_(fd), modes_(modes), onReadable_(std::move(onReadable)),
+    : fd_(fd),
+      modes_(modes),
+      onReadable_(std::move(onReadable)),
       notifier_(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read)) {
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                    [this] { activated(); });

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/log/system_log.h"
@@ -78,6 +79,7 @@ AppCommunicationManager::AppCommunicationManager(LinkServices services)
 }
 
 AppCommunicationManager::~AppCommunicationManager() {
+  *alive_ = false;
   if (_statusLogTimer) _statusLogTimer->cancel();
   _removeObserver();
   if (services_.notifications && fallbackObserver_)
@@ -144,6 +146,51 @@ void AppCommunicationManager::_mCFNotificationCallback(const std::string& name,
 }
 
 void AppCommunicationManager::_handleMessage(std::optional<std::string_view> text) {
+  if (mustHoldMessages()) return holdMessage(text);
+  routeNow(text);
+}
+
+bool AppCommunicationManager::mustHoldMessages() const {
+  // Messages held earlier go first, whatever the depth now.
+  return nestedSends_ >= link::kMaxNestedSends || !heldMessages_.empty();
+}
+
+void AppCommunicationManager::holdMessage(std::optional<std::string_view> text) {
+  const std::size_t size = text ? text->size() : 0;
+  if (heldMessageBytes_ + size > link::kMaxHeldMessageBytes) {
+    UILogImpl("UI", UILogLevelError,
+              "AppCommu: {} messages held while sends wait, message of {} bytes dropped",
+              heldMessages_.size(), size);
+    return;
+  }
+  heldMessages_.emplace_back(text ? std::optional<std::string>(*text) : std::nullopt);
+  heldMessageBytes_ += size;
+  scheduleHeldMessages();
+}
+
+// From the main queue, not from the send that unwinds: its caller is still in the middle of its
+// own work, which must not see other messages routed under it.
+void AppCommunicationManager::scheduleHeldMessages() {
+  if (heldRoutingPosted_ || heldMessages_.empty()) return;
+  heldRoutingPosted_ = true;
+  platform::RunLoop::post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.expired()) return;
+    heldRoutingPosted_ = false;
+    routeHeldMessages();
+  });
+}
+
+void AppCommunicationManager::routeHeldMessages() {
+  // Routing may send and nest again: the queue is re-read after each message, never held across.
+  while (!heldMessages_.empty() && nestedSends_ < link::kMaxNestedSends) {
+    std::optional<std::string> text = std::move(heldMessages_.front());
+    heldMessages_.pop_front();
+    heldMessageBytes_ -= std::min(heldMessageBytes_, text ? text->size() : 0);
+    routeNow(text);
+  }
+}
+
+void AppCommunicationManager::routeNow(std::optional<std::string_view> text) {
   _startAppObserver();
   JsonValue message = dictionaryWithJsonString(text);
   if (!message.is_object()) message = JsonValue::object();
@@ -213,8 +260,11 @@ std::optional<std::string> AppCommunicationManager::sendMessageToDameonWith(
 
   // Our own reference: a nested send inside the wait may drop the cached port.
   const std::shared_ptr<platform::RemotePort> port = _remoteMsgPort;
+  ++nestedSends_;
   const platform::SendOutcome outcome =
       port->send(msgID, *text, link::kSendTimeout, link::kReplyTimeout);
+  --nestedSends_;
+  if (!heldMessages_.empty()) scheduleHeldMessages();
   if (outcome.status == platform::SendStatus::Success) return std::string("end");
 
   UILogImpl("UI", UILogLevelDebug, "AppCommu:MessagePort: remote messagePort send failed:{}",
