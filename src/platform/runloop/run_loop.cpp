@@ -1,5 +1,6 @@
 #include "platform/runloop/run_loop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -262,18 +263,20 @@ void SocketSource::refresh() {
   if (!running_) notifier_->setEnabled(RunLoop::main().isCurrent(modes_));
 }
 
+// The notifier stays enabled while the callback runs: switching it off and on for every request
+// costs the dispatcher's bookkeeping each time. Only when a nested loop inside the callback finds
+// the descriptor still readable is it paused, and enabled again once the callback returns.
 void SocketSource::activated() {
   if (running_ || !RunLoop::main().isCurrent(modes_)) {
     notifier_->setEnabled(false);
     return;
   }
   running_ = true;
-  notifier_->setEnabled(false);
   std::weak_ptr<bool> alive = alive_;
   onReadable_();
   if (alive.expired()) return;
   running_ = false;
-  refresh();
+  if (!notifier_->isEnabled() || !RunLoop::main().isCurrent(modes_)) refresh();
 }
 
 // ---- ModalRun ----
@@ -292,24 +295,43 @@ bool ModalRun::isRunning() const { return loop_->isRunning(); }
 
 // ---- NestedWait ----
 
-NestedWait::NestedWait() : loop_(std::make_unique<QEventLoop>()) {}
+NestedWait::NestedWait() = default;
 NestedWait::~NestedWait() = default;
 
+// The wait turns the thread's dispatcher itself until its flag is set, instead of running a
+// QEventLoop: ending a QEventLoop wakes the dispatcher through its wake-up descriptor, a wake-up
+// that the next wait (the next send) would then pick up for nothing. The flags are set by the
+// callbacks that the dispatcher runs, so each turn returns right after them.
 NestedWait::Result NestedWait::run(Clock::Duration timeout) {
   if (finished_) return Result::Finished;
   RunLoop::ModeScope scope(RunLoopMode::Default);
+  // A virtual clock fires the deadline from a posted task: wake the dispatcher as finish() does.
   TimerSource deadline(kCommonModes, timeout, false, [this] {
     timedOut_ = true;
-    loop_->quit();
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+      dispatcher->interrupt();
   });
   deadline.start(timeout);
-  loop_->exec(QEventLoop::ExcludeUserInputEvents);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  running_ = true;
+  while (!finished_ && !timedOut_ && dispatcher) {
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents |
+                              QEventLoop::EventLoopExec);
+  }
+  running_ = false;
   return finished_ ? Result::Finished : Result::TimedOut;
 }
 
 void NestedWait::finish() {
   finished_ = true;
-  if (loop_->isRunning()) loop_->quit();
+  // A posted task may be what ends the wait: the dispatcher would then go on to sleep in this
+  // same turn. Wake it (only then is the wake-up descriptor touched).
+  if (running_) {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+      dispatcher->interrupt();
+  }
 }
+
+void NestedWait::finishFromSourceCallback() { finished_ = true; }
 
 }  // namespace halvex::platform

@@ -175,10 +175,14 @@ class NestedWait {
   NestedWait();
   ~NestedWait();
   Result run(Clock::Duration timeout);
+  // Ends the wait; from anywhere on the main thread.
   void finish();
+  // The same without waking the dispatcher: only from a socket source's or a timer's callback,
+  // after which the dispatcher's turn returns by itself (the hot path of every reply).
+  void finishFromSourceCallback();
 
  private:
-  std::unique_ptr<QEventLoop> loop_;
+  bool running_ = false;
   bool finished_ = false;
   bool timedOut_ = false;
 };

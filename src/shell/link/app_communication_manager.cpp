@@ -235,49 +235,65 @@ void AppCommunicationManager::sendLog(const std::string& text) {
 std::optional<std::string> AppCommunicationManager::sendMessageToDameonWith(
     const std::optional<std::string>& text, std::int32_t msgID) {
   if (!text) return std::nullopt;
-  if (_remoteMsgPort && !_remoteMsgPort->isValid()) {
-    UILogImpl("UI", UILogLevelError, "AppCommu:MessagePort: remote messagePort is invalid! msg:{}",
-              *text);
-    _remoteMsgPort.reset();
-  }
-  if (!_remoteMsgPort) {
-    _remoteMsgPort = services_.ports->connectRemote(link::kRemotePortName);
+  bool logged = false;
+  // The cached port is not probed before each send (that would cost a system call on every
+  // message): a main client that went away since the last send shows up as a write refused
+  // before anything was delivered, and the port is then found invalid and connected anew, once.
+  for (int attempt = 0;; ++attempt) {
+    if (_remoteMsgPort && !_remoteMsgPort->isValid()) {
+      UILogImpl("UI", UILogLevelError,
+                "AppCommu:MessagePort: remote messagePort is invalid! msg:{}", *text);
+      _remoteMsgPort.reset();
+    }
+    const bool reused = _remoteMsgPort != nullptr;
     if (!_remoteMsgPort) {
+      _remoteMsgPort = services_.ports->connectRemote(link::kRemotePortName);
+      if (!_remoteMsgPort) {
+        UILogImpl("UI", UILogLevelError,
+                  "AppCommu:MessagePort: remote messagePort create failed! msg:{}", *text);
+        _sendMessageThroughCFNotification(*text);
+        return std::nullopt;
+      }
+      if (!_remoteMsgPort->isValid()) {
+        UILogImpl("UI", UILogLevelError,
+                  "AppCommu:MessagePort: remote messagePort create invalid! msg:{}", *text);
+        _sendMessageThroughCFNotification(*text);
+        return std::nullopt;
+      }
+    }
+    if (!logged && !carriesMicLevelKey(*text))
+      platform::systemLog(fmt::format("AppCommu:MessagePort: send msg is :{}", *text));
+    logged = true;
+
+    // Our own reference: a nested send inside the wait may drop the cached port.
+    const std::shared_ptr<platform::RemotePort> port = _remoteMsgPort;
+    ++nestedSends_;
+    const platform::SendOutcome outcome =
+        port->send(msgID, *text, link::kSendTimeout, link::kReplyTimeout);
+    --nestedSends_;
+    if (!heldMessages_.empty()) scheduleHeldMessages();
+    if (outcome.status == platform::SendStatus::Success) return std::string("end");
+
+    if (outcome.status == platform::SendStatus::InvalidPort && !outcome.delivered && reused &&
+        attempt == 0) {
       UILogImpl("UI", UILogLevelError,
-                "AppCommu:MessagePort: remote messagePort create failed! msg:{}", *text);
-      _sendMessageThroughCFNotification(*text);
+                "AppCommu:MessagePort: remote messagePort is invalid! msg:{}", *text);
+      if (_remoteMsgPort == port) _remoteMsgPort.reset();
+      continue;
+    }
+    UILogImpl("UI", UILogLevelDebug, "AppCommu:MessagePort: remote messagePort send failed:{}",
+              outcome.code());
+    if (outcome.delivered) {
+      // The main client has the request and may have acted on it; microphone, camera and
+      // stop-share are toggles, so a second delivery through the fallback would undo or repeat
+      // them.
+      UILogImpl("UI", UILogLevelWarning,
+                "AppCommu:MessagePort: request delivered without reply, not sent again:{}", *text);
       return std::nullopt;
     }
-    if (!_remoteMsgPort->isValid()) {
-      UILogImpl("UI", UILogLevelError,
-                "AppCommu:MessagePort: remote messagePort create invalid! msg:{}", *text);
-      _sendMessageThroughCFNotification(*text);
-      return std::nullopt;
-    }
-  }
-  if (!carriesMicLevelKey(*text))
-    platform::systemLog(fmt::format("AppCommu:MessagePort: send msg is :{}", *text));
-
-  // Our own reference: a nested send inside the wait may drop the cached port.
-  const std::shared_ptr<platform::RemotePort> port = _remoteMsgPort;
-  ++nestedSends_;
-  const platform::SendOutcome outcome =
-      port->send(msgID, *text, link::kSendTimeout, link::kReplyTimeout);
-  --nestedSends_;
-  if (!heldMessages_.empty()) scheduleHeldMessages();
-  if (outcome.status == platform::SendStatus::Success) return std::string("end");
-
-  UILogImpl("UI", UILogLevelDebug, "AppCommu:MessagePort: remote messagePort send failed:{}",
-            outcome.code());
-  if (outcome.delivered) {
-    // The main client has the request and may have acted on it; microphone, camera and stop-share
-    // are toggles, so a second delivery through the fallback would undo or repeat them.
-    UILogImpl("UI", UILogLevelWarning,
-              "AppCommu:MessagePort: request delivered without reply, not sent again:{}", *text);
+    _sendMessageThroughCFNotification(*text);
     return std::nullopt;
   }
-  _sendMessageThroughCFNotification(*text);
-  return std::nullopt;
 }
 
 void AppCommunicationManager::_sendMessageThroughCFNotification(const std::string& text) {

@@ -67,7 +67,6 @@ struct FailureCase {
 TEST_F(LinkSend, FailedSendTakesTheFallbackUnlessTheRequestWasDelivered) {
   const FailureCase cases[] = {
       {platform::SendStatus::SendTimeout, false, true},
-      {platform::SendStatus::InvalidPort, false, true},
       {platform::SendStatus::TransportError, false, true},
       // The main client has the request and may have acted on it: a toggle sent twice is undone.
       {platform::SendStatus::ReplyTimeout, true, false},
@@ -82,6 +81,27 @@ TEST_F(LinkSend, FailedSendTakesTheFallbackUnlessTheRequestWasDelivered) {
                        std::to_string(int(c.status))),
               1);
   }
+}
+
+// The cached port is not probed before a send: a write it refuses before delivering anything means
+// the main client went away since, and the port is connected anew once. A fresh port that refuses
+// the write sends the text through the fallback.
+TEST_F(LinkSend, RefusedWriteOnTheCachedPortConnectsAgainOnce) {
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  ASSERT_EQ(connectCount(), 1);
+  scriptNextOutcome(platform::SendStatus::InvalidPort, false);
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  EXPECT_EQ(connectCount(), 2);
+  EXPECT_THAT(postedTexts(), IsEmpty());
+  EXPECT_EQ(logCount("AppCommu:MessagePort: remote messagePort is invalid! msg:" + kText), 1);
+  EXPECT_EQ(logCount("AppCommu:MessagePort: send msg is :" + kText), 2);
+
+  scriptNextOutcome(platform::SendStatus::InvalidPort, false);
+  scriptNextOutcome(platform::SendStatus::InvalidPort, false);
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), std::nullopt);
+  EXPECT_EQ(connectCount(), 3);
+  EXPECT_THAT(postedTexts(), ElementsAre(kText));
+  EXPECT_EQ(logCount("[D] AppCommu:MessagePort: remote messagePort send failed:-3"), 1);
 }
 
 // A send waits in a nested loop; a message routed inside that wait may send again and replace the
