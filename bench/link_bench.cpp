@@ -193,7 +193,15 @@ BENCHMARK(BM_LinkRoundTripWithLogReader)->UseRealTime();
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) gNanos[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // With repetitions, the median of each case stands for it.
+    for (const Run& run : runs) {
+      std::string name = run.benchmark_name();
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name != "median") continue;
+        name = name.substr(0, name.size() - std::string_view("_median").size());
+      }
+      gNanos[name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };

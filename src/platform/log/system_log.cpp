@@ -79,6 +79,9 @@ class SyslogWriter {
   }
 
   void write(std::string line) {
+    // Without a daemon (and without the copy to standard error) the line would be dropped on the
+    // thread anyway: do not wake it for nothing.
+    if (!mirrorsToStderr() && !logDaemonListens()) return;
     std::unique_lock lock(mutex_);
     if (!running_) {
       lock.unlock();
