@@ -21,8 +21,8 @@ class HXAnnotationView;
 class HXAnnotationViewDelegate {
  public:
   virtual ~HXAnnotationViewDelegate() = default;
-  virtual void didDrawLineInWhiteboard(HXAnnotationView* view, const halvex::annotation::RgbaColor& color,
-                                       double width,
+  virtual void didDrawLineInWhiteboard(HXAnnotationView* view,
+                                       const halvex::annotation::RgbaColor& color, double width,
                                        const std::vector<halvex::annotation::StandardPoint>& points,
                                        bool isStart, bool isFinish) = 0;
 };
@@ -106,16 +106,16 @@ class HXAnnotationView : public QWidget {
   bool showedCustomCursor_ = true;
   bool cursorIsEraser_ = false;
 
-  Path localPath_;            // the local stroke being drawn, or the last one
+  Path localPath_;  // the local stroke being drawn, or the last one
   bool localDragging_ = false;
   // The local stroke's colour and standard width as the wire carries them.
   halvex::annotation::RgbaColor localColor_;
   double localStandardWidth_ = 0;
   bool reporting_ = false;
   bool dropRequested_ = false;
-  bool ignoreEndLine_ = true;  // a redraw leaves out the local stroke in progress
-  std::vector<Path> drawedPaths_;   // painted list, in finishing order
-  std::vector<Path> remoteLines_;   // remote line table
+  bool ignoreEndLine_ = true;      // a redraw leaves out the local stroke in progress
+  std::vector<Path> drawedPaths_;  // painted list, in finishing order
+  std::vector<Path> remoteLines_;  // remote line table
 
   QImage cache_;  // the painted list, drawn once; rebuilt when `cacheDirty_`
   bool cacheDirty_ = true;

@@ -176,9 +176,9 @@ void ScreenCaptureCoverWC::updatePresentation() {
   } else {
     window_->setBackdrop(QImage());
   }
-  const QRegion region =
-      annotationView_ ? annotationView_->visibleRegion().translated(annotationView_->pos())
-                      : QRegion();
+  const QRegion region = annotationView_
+                             ? annotationView_->visibleRegion().translated(annotationView_->pos())
+                             : QRegion();
   if (region.isEmpty()) {
     // An empty shape would show the whole window black: nothing to show, nothing mapped.
     if (platform_->isVisible()) platform_->orderOut();

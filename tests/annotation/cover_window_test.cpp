@@ -26,7 +26,8 @@ JsonValue coverMessage(std::int64_t type, JsonValue value = nullptr) {
 }
 
 JsonValue rectMessage(const char* text) {
-  return {{kActionTarget, HXActionTargetAnnotationBar}, {kActionType, HXActionTypeRect},
+  return {{kActionTarget, HXActionTargetAnnotationBar},
+          {kActionType, HXActionTypeRect},
           {kActionValue, text}};
 }
 
@@ -156,7 +157,8 @@ TEST_F(CoverTest, LocalStrokesLeaveAsStrokeTextAndOwnStrokesComeBackUnpainted) {
   EXPECT_EQ(second["p"][0]["w"], 0);
 
   const std::size_t painted = view->drawedPaths().size();
-  manager.recieveMessage(coverMessage(HXActionTypeStrokeIn, lineText(9, "#ff6666ff", 300, true, "me")));
+  manager.recieveMessage(
+      coverMessage(HXActionTypeStrokeIn, lineText(9, "#ff6666ff", 300, true, "me")));
   EXPECT_EQ(view->drawedPaths().size(), painted) << "own stroke: held, not painted";
   EXPECT_EQ(view->drawingRemoteCommands().size(), 1u);
 }
