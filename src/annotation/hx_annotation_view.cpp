@@ -92,7 +92,11 @@ void HXAnnotationView::updateCursor() {
 
 void HXAnnotationView::toolbarSelectedChange(const halvex::Notification& notification) {
   namespace message = halvex::message;
-  const std::int64_t tool = message::readInt64(message::member(notification.userInfo, "toolIndex"));
+  applyToolbarSelection(message::readInt64(message::member(notification.userInfo, "toolIndex")),
+                        message::readInt64(message::member(notification.userInfo, "colorIndex")));
+}
+
+void HXAnnotationView::applyToolbarSelection(std::int64_t tool, std::int64_t color) {
   if (tool != halvex::annotation::HXWhiteboardToolMouse &&
       tool != halvex::annotation::HXWhiteboardToolClear) {
     selectedTool_ = tool;
@@ -100,7 +104,7 @@ void HXAnnotationView::toolbarSelectedChange(const halvex::Notification& notific
     setBShowedCustomCursor(true);
   }
   if (tool == halvex::annotation::HXWhiteboardToolClear) clear();
-  selectedColor_ = message::readInt64(message::member(notification.userInfo, "colorIndex"));
+  selectedColor_ = color;
 }
 
 qreal HXAnnotationView::backingScaleFactor() const {

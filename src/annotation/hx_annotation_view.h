@@ -51,6 +51,9 @@ class HXAnnotationView : public QWidget {
   bool bShowedCustomCursor() const { return showedCustomCursor_; }
   void setBShowedCustomCursor(bool shown);
 
+  // What the toolbar's notification does: tool 1-3 selects that tool and its cursor, tool 4
+  // clears, tool 0 changes nothing; the colour is taken in every case.
+  void applyToolbarSelection(std::int64_t tool, std::int64_t color);
   // Adds a remote line, or points to one (by sequence id), with the flags of the stroke reader.
   void drawLineWithSequenceId(std::int32_t sequenceId, const halvex::annotation::RgbaColor& color,
                               double standardWidth,

@@ -28,7 +28,7 @@ TEST(HXToobarButtonTest, LookFollowsSelectionHoverAndBrightTitle) {
   button.normalImage = solid(Qt::gray);
   button.hoverImage = solid(Qt::white);
   button.selectedImage = solid(Qt::blue);
-  button.clickImage = solid(Qt::red);     // held only
+  button.clickImage = solid(Qt::red);      // held only
   button.disableImage = solid(Qt::green);  // held only
   std::vector<bool> crossings;
   button.mouseEnterOrExitAction = [&](bool entered) { crossings.push_back(entered); };
@@ -84,7 +84,8 @@ TEST(HXToobarBackgroundViewTest, SendsOneMessageForEachCrossingOfTheToolbar) {
   pointerLeave(button);
   pointerLeave(&view);
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0], (JsonValue{{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 229},
-                                {kActionValue, true}}));
+  EXPECT_EQ(
+      sent[0],
+      (JsonValue{{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 229}, {kActionValue, true}}));
   EXPECT_EQ(sent[1][kActionValue], false);
 }
