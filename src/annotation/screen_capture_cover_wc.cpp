@@ -89,12 +89,12 @@ void ScreenCaptureCoverWC::show() {
 }
 
 void ScreenCaptureCoverWC::hide() {
+  shown_ = false;  // first, so that nothing below maps the cover again on its way out
   setIgnoresMouse(true);
   if (annotationView_) {
     annotationView_->dropWhenIdle();
     annotationView_ = nullptr;
   }
-  shown_ = false;
   ++backdropGeneration_;
   updatePresentation();
   UILogImpl("UI", UILogLevelInfo, "{}", "-[ScreenCaptureCoverWC hide]");
