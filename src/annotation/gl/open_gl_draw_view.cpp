@@ -132,6 +132,7 @@ void OpenGLDrawView::clear() {
   drawingRemoteCommands_.clear();
   undoedCommands_.clear();
   localCommand_.reset();
+  localTails_.clear();
   setRedraw();
 }
 
@@ -171,6 +172,8 @@ void OpenGLDrawView::paintGL() {
     bRedrawing_ = false;
     return;
   }
+  for (const CommandPtr& tail : localTails_) tail->draw(renderer_);
+  localTails_.clear();
   if (localCommand_) localCommand_->draw(renderer_);
   for (const CommandPtr& command : drawingRemoteCommands_)
     if (!command->isSaveOnly()) command->draw(renderer_);

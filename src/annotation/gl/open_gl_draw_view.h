@@ -113,6 +113,9 @@ class OpenGLDrawView : public QOpenGLWidget {
   std::int64_t selectedTool_ = 1;
   std::int64_t selectedColor_ = 3;
   CommandPtr localCommand_;
+  // Earlier local strokes whose last pieces were not painted yet when a new stroke began: drawn at
+  // the next paint, then let go, so a quick second stroke never cuts the first one's tail.
+  std::vector<CommandPtr> localTails_;
   std::vector<CommandPtr> drawingRemoteCommands_;
   std::vector<CommandPtr> completedCommands_;
   std::vector<CommandPtr> undoedCommands_;

@@ -42,6 +42,8 @@ void OpenGLDrawView::onPan(PanState state, QPointF location) {
     command->setLineWidth(convert.glWidthFromStandardWidth(width));
     command->setAspect(static_cast<double>(this->width()) / height());
     command->setInitialPoint({clip.x(), clip.y()});
+    if (localCommand_ && !localCommand_->pendingVertices().empty())
+      localTails_.push_back(localCommand_);
     localCommand_ = std::move(command);
     return;
   }

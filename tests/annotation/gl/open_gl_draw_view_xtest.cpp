@@ -111,19 +111,25 @@ TEST_F(OpenGLDrawViewRenderTest, EachPaintUploadsOnlyNewVertices) {
 }
 
 TEST_F(OpenGLDrawViewRenderTest, LocalDragDrawsAndClearWipesTheScreen) {
-  view->onPan(OpenGLDrawView::PanState::Began, {40, 60});
-  for (int x = 60; x <= 360; x += 20)
-    view->onPan(OpenGLDrawView::PanState::Changed, {double(x), 60});
-  view->onPan(OpenGLDrawView::PanState::Ended, {360, 60});
+  // Two quick strokes at view heights 60 and 120 (y upwards), with no paint between them.
+  for (double y : {60.0, 120.0}) {
+    view->onPan(OpenGLDrawView::PanState::Began, {40, y});
+    for (int x = 60; x <= 360; x += 20)
+      view->onPan(OpenGLDrawView::PanState::Changed, {double(x), y});
+    view->onPan(OpenGLDrawView::PanState::Ended, {360, y});
+  }
   QImage image = picture();
-  // View y 60 upwards is row 240. The pen, colour 3 (blue), is 2 standard units wide: under a
-  // pixel here, so look for its trace across the rows around it.
-  const auto bluish = [&](int x) {
-    for (int y = 236; y <= 244; ++y)
+  // The pen, colour 3 (blue), is 2 standard units wide: under a pixel here, so look for its trace
+  // across the rows around each stroke. The first stroke's tail is drawn too.
+  const auto bluish = [&](int x, int row = 240) {
+    for (int y = row - 4; y <= row + 4; ++y)
       if (qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 40) return true;
     return false;
   };
-  for (int x : {100, 200, 300}) EXPECT_TRUE(bluish(x)) << x;
+  for (int x : {100, 200, 300, 350}) {
+    EXPECT_TRUE(bluish(x)) << x;
+    EXPECT_TRUE(bluish(x, 180)) << x;
+  }
   EXPECT_TRUE(near(image.pixel(200, 220), kGrey, kGrey, kGrey));
 
   halvex::NotificationCenter::defaultCenter().post(
