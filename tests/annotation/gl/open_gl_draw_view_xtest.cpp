@@ -107,7 +107,10 @@ TEST_F(OpenGLDrawViewRenderTest, EachPaintUploadsOnlyNewVertices) {
   picture();
   // The new vertices plus the last drawn pair that the strip continues from.
   EXPECT_EQ(view->uploadedVertexCount() - before, stroke->verticesTotalCount() - drawnBefore + 2);
-  EXPECT_TRUE(near(view->grabFramebuffer().pixel(300, 150), 0, 0, 0));
+  // What earlier paints drew stays: the framebuffer keeps its contents between paints.
+  const QImage image = view->grabFramebuffer();
+  EXPECT_TRUE(near(image.pixel(80, 150), 0, 0, 0));
+  EXPECT_TRUE(near(image.pixel(300, 150), 0, 0, 0));
 }
 
 TEST_F(OpenGLDrawViewRenderTest, LocalDragDrawsAndClearWipesTheScreen) {
@@ -138,4 +141,16 @@ TEST_F(OpenGLDrawViewRenderTest, LocalDragDrawsAndClearWipesTheScreen) {
   image = picture();
   EXPECT_FALSE(bluish(200));
   EXPECT_FALSE(view->redrawing());
+}
+
+TEST_F(OpenGLDrawViewRenderTest, TransparentCanvasShowsThroughAndTheEraserClearsIt) {
+  view = std::make_unique<OpenGLDrawView>(QRect(0, 0, 400, 300),
+                                          halvex::NotificationInfo{{"Transparent", true}});
+  view->show();
+  ASSERT_TRUE(waitUntil([&] { return view->glReady(); }));
+  EXPECT_EQ(qAlpha(picture().pixel(200, 150)), 0);
+  remoteLine(1, 500, QColor(24, 24, 24), LineFlagStart | LineFlagFinish);
+  EXPECT_EQ(qAlpha(picture().pixel(200, 150)), 255);
+  remoteLine(2, 500, view->backgroundColor(), LineFlagStart | LineFlagFinish);
+  EXPECT_EQ(qAlpha(picture().pixel(200, 150)), 0);
 }
