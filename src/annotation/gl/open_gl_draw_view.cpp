@@ -1,7 +1,6 @@
 #include "annotation/gl/open_gl_draw_view.h"
 
 #include <QMouseEvent>
-#include <QOpenGLContext>
 
 #include "annotation/gl/whiteboard_codes.h"
 #include "kit/categories/halvex_image.h"
@@ -27,37 +26,34 @@ void logNoOpenGlOnce(const QString& why) {
 
 }  // namespace
 
-OpenGLDrawView::OpenGLDrawView(const QRect& frame, QWidget* parent) : QOpenGLWidget(parent) {
+OpenGLDrawView::OpenGLDrawView(const QRect& frame, QWidget* parent) : QWidget(parent) {
   setGeometry(frame);
   initAction();
 }
 
 OpenGLDrawView::OpenGLDrawView(const QRect& frame, const NotificationInfo& config, QWidget* parent)
-    : QOpenGLWidget(parent) {
+    : QWidget(parent) {
   if (const auto* transparent = message::member(config, "Transparent"))
     bTransparentground_ = message::readBool(transparent);
   setGeometry(frame);
   initAction();
 }
 
-OpenGLDrawView::~OpenGLDrawView() {
-  observation_.stop();
-  releaseGl();
-}
+OpenGLDrawView::~OpenGLDrawView() { observation_.stop(); }
 
 void OpenGLDrawView::initAction() {
   // The shared context must exist before this view's window makes its own, so that the window's
-  // context and this view's join its share group.
-  platform::GlobleOpenGLContext* shared = platform::GlobleOpenGLContext::shareInstance();
-  if (!shared) logNoOpenGlOnce(QStringLiteral("no OpenGL context can be made"));
-  QSurfaceFormat format = platform::GlobleOpenGLContext::requestedFormat();
-  setFormat(format);
-  // The framebuffer keeps what was drawn: each paint only adds the new pieces of the strokes.
-  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-  if (bTransparentground_) {
-    setAttribute(Qt::WA_AlwaysStackOnTop);
-    setAttribute(Qt::WA_TranslucentBackground);
+  // context and the surface's join its share group.
+  if (platform::GlobleOpenGLContext::shareInstance()) {
+    surface_ = new StrokeSurface(this, bTransparentground_,
+                                 [this](StrokeRenderer& renderer) { paintStrokes(renderer); });
+    surface_->setGeometry(rect());
+    // A new framebuffer's contents are undefined.
+    surface_->setResized([this] { bRedrawing_ = true; });
+  } else {
+    logNoOpenGlOnce(QStringLiteral("no OpenGL context can be made"));
   }
+  if (bTransparentground_) setAttribute(Qt::WA_TranslucentBackground);
 
   setRedraw();
   drawingRemoteCommands_.clear();
@@ -124,7 +120,7 @@ void OpenGLDrawView::applyCursor() {
 
 void OpenGLDrawView::setRedraw() {
   bRedrawing_ = true;
-  update();
+  requestDisplay();
 }
 
 void OpenGLDrawView::clear() {
@@ -136,47 +132,31 @@ void OpenGLDrawView::clear() {
   setRedraw();
 }
 
-void OpenGLDrawView::initializeGL() {
-  // The context is about to go (the view leaves its window): free the GL objects while it can.
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &OpenGLDrawView::releaseGl,
-          Qt::UniqueConnection);
-  QString error;
-  if (!renderer_.initialize(&error)) {
-    logNoOpenGlOnce(error);
-    return;
-  }
-  renderer_.applyCanvasState();
-  const QColor background = backgroundColor();
-  renderer_.clear(background.redF(), background.greenF(), background.blueF(), background.alphaF());
+void OpenGLDrawView::requestDisplay() {
+  if (surface_) surface_->update();
 }
 
-void OpenGLDrawView::releaseGl() {
-  if (!renderer_.ready() || !context()) return;
-  makeCurrent();
-  renderer_.release();
-  doneCurrent();
+QImage OpenGLDrawView::grabFramebuffer() {
+  return surface_ ? surface_->grabFramebuffer() : QImage();
 }
 
-void OpenGLDrawView::resizeGL(int, int) {
-  // A new size brings a new framebuffer whose contents are undefined.
-  bRedrawing_ = true;
+void OpenGLDrawView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (surface_) surface_->setGeometry(rect());
 }
 
-void OpenGLDrawView::paintGL() {
-  if (!renderer_.ready()) return;
-  renderer_.applyCanvasState();
+void OpenGLDrawView::paintStrokes(StrokeRenderer& renderer) {
   if (bRedrawing_) {
     const QColor background = backgroundColor();
-    renderer_.clear(background.redF(), background.greenF(), background.blueF(),
-                    background.alphaF());
+    renderer.clear(background.redF(), background.greenF(), background.blueF(), background.alphaF());
     bRedrawing_ = false;
     return;
   }
-  for (const CommandPtr& tail : localTails_) tail->draw(renderer_);
+  for (const CommandPtr& tail : localTails_) tail->draw(renderer);
   localTails_.clear();
-  if (localCommand_) localCommand_->draw(renderer_);
+  if (localCommand_) localCommand_->draw(renderer);
   for (const CommandPtr& command : drawingRemoteCommands_)
-    if (!command->isSaveOnly()) command->draw(renderer_);
+    if (!command->isSaveOnly()) command->draw(renderer);
   std::erase_if(drawingRemoteCommands_, [](const CommandPtr& c) { return c->finished(); });
 }
 
@@ -186,20 +166,18 @@ QPointF OpenGLDrawView::locationOf(const QMouseEvent* event) const {
 }
 
 void OpenGLDrawView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QOpenGLWidget::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   panning_ = true;
   onPan(PanState::Began, locationOf(event));
 }
 
 void OpenGLDrawView::mouseMoveEvent(QMouseEvent* event) {
-  if (!panning_ || !(event->buttons() & Qt::LeftButton))
-    return QOpenGLWidget::mouseMoveEvent(event);
+  if (!panning_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
   onPan(PanState::Changed, locationOf(event));
 }
 
 void OpenGLDrawView::mouseReleaseEvent(QMouseEvent* event) {
-  if (!panning_ || event->button() != Qt::LeftButton)
-    return QOpenGLWidget::mouseReleaseEvent(event);
+  if (!panning_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
   panning_ = false;
   // The delegate may remove this view while it sends the stroke; nothing follows the call.
   onPan(PanState::Ended, locationOf(event));

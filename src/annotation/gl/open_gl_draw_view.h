@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QOpenGLWidget>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
+#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "annotation/gl/drawing_bezier_command.h"
 #include "annotation/gl/open_gl_draw_view_delegate.h"
 #include "annotation/gl/stroke_renderer.h"
+#include "annotation/gl/stroke_surface.h"
 #include "common/notification_center/notification_center.h"
 
 namespace halvex::annotation {
@@ -24,10 +26,12 @@ namespace halvex::annotation {
 // The canvas is drawn incrementally: each paint adds only the new pieces of the strokes in
 // progress to a framebuffer that keeps its contents (partial update); nothing keeps the finished
 // picture apart from that framebuffer, so a clear wipes every stroke from the screen.
-// Without OpenGL the view draws nothing (logged once per process) and never fails otherwise.
+// The drawing itself happens on a StrokeSurface child (a QOpenGLWidget sharing the process's
+// shared context); where no OpenGL context can be made there is no surface: the view takes
+// strokes and reports them as ever, draws nothing, and says so once per process in the log.
 //
 // Main thread only.
-class OpenGLDrawView : public QOpenGLWidget {
+class OpenGLDrawView : public QWidget {
   Q_OBJECT
 
  public:
@@ -81,17 +85,19 @@ class OpenGLDrawView : public QOpenGLWidget {
   QColor backgroundColor() const;
 
   // True once the GL side is ready to draw (a context was made and the program linked).
-  bool glReady() const { return renderer_.ready(); }
+  bool glReady() const { return surface_ && surface_->ready(); }
   // Vertices sent to the driver so far.
-  std::size_t uploadedVertexCount() const { return renderer_.uploadedVertexCount(); }
+  std::size_t uploadedVertexCount() const { return surface_ ? surface_->uploadedVertexCount() : 0; }
+  // The OpenGL surface, or nullptr without OpenGL.
+  StrokeSurface* surface() const { return surface_; }
+  // What the canvas shows, painted up to date; null without OpenGL.
+  QImage grabFramebuffer();
 
   // The width of the canvas is 16:9 for strokes of other participants, whatever the view's shape.
   static constexpr double kCanvasAspect = 16.0 / 9.0;
 
  protected:
-  void initializeGL() override;
-  void resizeGL(int width, int height) override;
-  void paintGL() override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -102,7 +108,9 @@ class OpenGLDrawView : public QOpenGLWidget {
   void useCursorImage(const char* name, QPoint hotSpot);
   void applyCursor();
   QPointF locationOf(const QMouseEvent* event) const;
-  void releaseGl();
+  // Asks the surface for a paint (the view's own update() would not reach it).
+  void requestDisplay();
+  void paintStrokes(StrokeRenderer& renderer);
 
   bool bRedrawing_ = false;
   QPixmap customCursor_;
@@ -120,7 +128,7 @@ class OpenGLDrawView : public QOpenGLWidget {
   std::vector<CommandPtr> completedCommands_;
   std::vector<CommandPtr> undoedCommands_;
   bool panning_ = false;
-  StrokeRenderer renderer_;
+  StrokeSurface* surface_ = nullptr;  // a child: owned by the widget tree
   // Last, so no notification reaches a half-destroyed view.
   NotificationObservation observation_;
 };

@@ -64,7 +64,7 @@ void OpenGLDrawView::onPan(PanState state, QPointF location) {
 
   if (state == PanState::Changed) {
     if (!command->moveToPoint({clip.x(), clip.y()})) return;
-    update();
+    requestDisplay();
     const std::size_t n = command->getTrackPoints().size();
     const bool isStart = n < kFirstBatch + 1;
     const auto points = toStandard(isStart ? kFirstBatch : kLaterBatch);
@@ -74,7 +74,7 @@ void OpenGLDrawView::onPan(PanState state, QPointF location) {
   }
 
   command->moveEnd();
-  update();
+  requestDisplay();
   const std::size_t n = command->getTrackPoints().size();
   const bool isStart = n < kFirstBatch;
   // The points no earlier message carried.
@@ -126,7 +126,7 @@ void OpenGLDrawView::drawLineWithSequenceId(std::int32_t sequenceId, const QColo
   if (command->isSaveOnly()) return;
   // A batch that carries the message-level colour and does not finish the line waits for the
   // next paint something else asks for.
-  if (!(lineFlag & LineFlagCarriesC) || (lineFlag & LineFlagFinish)) update();
+  if (!(lineFlag & LineFlagCarriesC) || (lineFlag & LineFlagFinish)) requestDisplay();
   undoedCommands_.clear();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/gl/globle_opengl_context.h"
 
+#include <private/qguiapplication_p.h>
 #include <private/qopenglcontext_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -12,6 +14,12 @@ namespace {
 
 GlobleOpenGLContext* makeShared() {
   if (!QGuiApplication::instance()) return nullptr;
+  // A platform that cannot compose OpenGL into its windows (the offscreen one, even where it can
+  // make a GLX context) would take the views' windows down with it: no OpenGL there.
+  const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+  if (!platform || !platform->hasCapability(QPlatformIntegration::OpenGL) ||
+      !platform->hasCapability(QPlatformIntegration::RhiBasedRendering))
+    return nullptr;
   // Leaked on purpose: the context serves for the life of the process, and destroying it after
   // the application object is gone would touch a closed display connection.
   auto* context = new QOpenGLContext;

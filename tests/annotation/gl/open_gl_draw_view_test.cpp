@@ -9,6 +9,7 @@
 
 #include "annotation/gl/whiteboard_codes.h"
 #include "common/notification_center/notification_center.h"
+#include "platform/gl/globle_opengl_context.h"
 
 using namespace halvex::annotation;
 using PanState = OpenGLDrawView::PanState;
@@ -209,4 +210,23 @@ TEST_F(OpenGLDrawViewTest, RemoteBatchesJoinBySequence) {
                               LineFlagStart | LineFlagSaveOnly | LineFlagFinish);
   EXPECT_TRUE(view.drawingRemoteCommands().back()->isSaveOnly());
   EXPECT_EQ(view.completedCommands().size(), 2u);
+}
+
+// Where no OpenGL context can be made (the offscreen platform) the view still shows, takes
+// strokes and clears; it only draws nothing.
+TEST_F(OpenGLDrawViewTest, WithoutOpenGlTheViewShowsAndDrawsNothing) {
+  if (halvex::platform::GlobleOpenGLContext::shareInstance())
+    GTEST_SKIP() << "OpenGL is available here";
+  view.show();
+  QCoreApplication::processEvents();
+  drag(12);
+  view.drawLineWithSequenceId(1, Qt::red, 10, {{100, 100}, {900, 900}},
+                              LineFlagStart | LineFlagFinish);
+  view.update();
+  QCoreApplication::processEvents();
+  view.clear();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.glReady());
+  EXPECT_EQ(view.uploadedVertexCount(), 0u);
+  EXPECT_EQ(delegate.messages.size(), 4u);
 }

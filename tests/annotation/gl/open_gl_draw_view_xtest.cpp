@@ -56,14 +56,16 @@ class OpenGLDrawViewRenderTest : public testing::Test {
 
 TEST_F(OpenGLDrawViewRenderTest, ViewJoinsTheSharedContextsGroupWithTheCoreProfile) {
   const auto* shared = halvex::platform::GlobleOpenGLContext::shareInstance();
-  ASSERT_TRUE(view->context());
-  EXPECT_EQ(view->context()->shareGroup(), shared->context()->shareGroup());
-  EXPECT_GE(view->context()->format().version(), qMakePair(3, 2));
+  StrokeSurface* surface = view->surface();
+  ASSERT_TRUE(surface && surface->context());
+  EXPECT_EQ(surface->context()->shareGroup(), shared->context()->shareGroup());
+  EXPECT_GE(surface->context()->format().version(), qMakePair(3, 2));
+  EXPECT_EQ(surface->context()->format().profile(), QSurfaceFormat::CoreProfile);
   // The context has no samples of its own: the view draws into a multisampled framebuffer.
-  view->makeCurrent();
+  surface->makeCurrent();
   GLint samples = 0;
-  view->context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
-  view->doneCurrent();
+  surface->context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
+  surface->doneCurrent();
   EXPECT_EQ(samples, 4);
 }
 
