@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QScreen>
 #include <memory>
 
 #include "annotation/gl/open_gl_draw_view.h"
@@ -80,6 +82,16 @@ TEST_F(OpenGLDrawViewRenderTest, RemoteStrokeIsDrawnAlongItsPathOnly) {
     EXPECT_TRUE(near(image.pixel(p), kGrey, kGrey, kGrey)) << p.x() << "," << p.y();
   // A finished stroke leaves the remote list at the paint that drew it.
   EXPECT_TRUE(view->drawingRemoteCommands().empty());
+
+  // What the X server shows in the view's window, composed from the surface's framebuffer.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(waitUntil([&] {
+    QCoreApplication::processEvents();
+    const QImage onScreen = screen->grabWindow(view->winId()).toImage();
+    return onScreen.width() >= 400 && near(onScreen.pixel(200, 150), 255, 102, 102) &&
+           near(onScreen.pixel(200, 110), kGrey, kGrey, kGrey);
+  }));
 }
 
 TEST_F(OpenGLDrawViewRenderTest, SaveOnlyStrokeIsNeverDrawnAndEraserRestoresTheCanvas) {
