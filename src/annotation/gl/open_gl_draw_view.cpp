@@ -39,7 +39,11 @@ OpenGLDrawView::OpenGLDrawView(const QRect& frame, const NotificationInfo& confi
   initAction();
 }
 
-OpenGLDrawView::~OpenGLDrawView() { observation_.stop(); }
+OpenGLDrawView::~OpenGLDrawView() {
+  observation_.stop();
+  // The surface paints through this view: it goes while the strokes it draws still exist.
+  delete surface_;
+}
 
 void OpenGLDrawView::initAction() {
   // The shared context must exist before this view's window makes its own, so that the window's
