@@ -8,7 +8,8 @@
 #include <cmath>
 
 #include "annotation/gl/open_gl_draw_view.h"
-#include "annotation/gl/whiteboard_codes.h"
+#include "annotation/stroke_text.h"
+#include "annotation/whiteboard_tools.h"
 #include "common/notification_center/notification_center.h"
 #include "gallery_registry.h"
 #include "platform/gl/globle_opengl_context.h"
@@ -24,8 +25,8 @@ constexpr QSize kViewSize(640, 360);
 
 void selectTool(std::int64_t tool, std::int64_t color) {
   halvex::NotificationCenter::defaultCenter().post(
-      wb::kHXWhiteboardToolbarSelectedChangedNotificaton, nullptr,
-      {{wb::kToolIndexKey, tool}, {wb::kColorIndexKey, color}});
+      std::string(wb::HXWhiteboardToolbarSelectedChangedNotificaton), nullptr,
+      {{"toolIndex", tool}, {"colorIndex", color}});
 }
 
 // A wave across the view at height `y` (view points, y upwards), drawn as the user would.

@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 
-#include "annotation/gl/whiteboard_codes.h"
+#include "annotation/stroke_text.h"
+#include "annotation/whiteboard_tools.h"
 #include "kit/categories/halvex_image.h"
 #include "platform/gl/globle_opengl_context.h"
 #include "platform/view/cursors.h"
@@ -67,7 +68,7 @@ void OpenGLDrawView::initAction() {
   selectedColor_ = HXWhiteboardColorBlue;
   useCursorImage("wb_cursor_pen", QPoint(0, 0));
   setBShowedCustomCursor(true);
-  observation_.observe(kHXWhiteboardToolbarSelectedChangedNotificaton,
+  observation_.observe(std::string(HXWhiteboardToolbarSelectedChangedNotificaton),
                        [this](const Notification& n) { toolbarSelectedChange(n); });
 }
 
@@ -90,8 +91,7 @@ QColor OpenGLDrawView::backgroundColor() const {
 }
 
 void OpenGLDrawView::toolbarSelectedChange(const Notification& notification) {
-  const std::int64_t tool =
-      message::readInt64(message::member(notification.userInfo, kToolIndexKey));
+  const std::int64_t tool = message::readInt64(message::member(notification.userInfo, "toolIndex"));
   if (tool == HXWhiteboardToolClear) {
     setRedraw();
   } else {
@@ -102,7 +102,7 @@ void OpenGLDrawView::toolbarSelectedChange(const Notification& notification) {
       useCursorImage("wb_cursor_clear", QPoint(8, 8));
     setBShowedCustomCursor(true);
   }
-  selectedColor_ = message::readInt64(message::member(notification.userInfo, kColorIndexKey));
+  selectedColor_ = message::readInt64(message::member(notification.userInfo, "colorIndex"));
 }
 
 void OpenGLDrawView::useCursorImage(const char* name, QPoint hotSpot) {

@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "annotation/gl/open_gl_draw_view.h"
-#include "annotation/gl/whiteboard_codes.h"
+#include "annotation/stroke_text.h"
+#include "annotation/whiteboard_tools.h"
 #include "shell/log/ui_log.h"
 
 namespace halvex::annotation {
 
 namespace {
 
-// Standard widths of the local tools; any other tool erases.
+// Standard widths of this canvas's local tools (narrower than the other canvas's); any other
+// tool erases. The highlighter's half alpha is the shared one.
 constexpr double kPenWidth = 2;
 constexpr double kHighlighterWidth = 15;
 constexpr double kEraserWidth = 25;
-constexpr double kHighlighterAlpha = 0.5;
 
 // A stroke's first message carries its first five points, later ones three each.
 constexpr std::size_t kFirstBatch = 5;

@@ -7,7 +7,8 @@
 #include <QTest>
 #include <vector>
 
-#include "annotation/gl/whiteboard_codes.h"
+#include "annotation/stroke_text.h"
+#include "annotation/whiteboard_tools.h"
 #include "common/notification_center/notification_center.h"
 #include "platform/gl/globle_opengl_context.h"
 
@@ -52,8 +53,8 @@ class OpenGLDrawViewTest : public testing::Test {
 
   void post(std::int64_t tool, std::int64_t color) {
     halvex::NotificationCenter::defaultCenter().post(
-        kHXWhiteboardToolbarSelectedChangedNotificaton, nullptr,
-        {{kToolIndexKey, tool}, {kColorIndexKey, color}});
+        std::string(HXWhiteboardToolbarSelectedChangedNotificaton), nullptr,
+        {{"toolIndex", tool}, {"colorIndex", color}});
   }
 
   OpenGLDrawView view{QRect(0, 0, 400, 200)};

@@ -11,7 +11,8 @@
 #include <memory>
 
 #include "annotation/gl/open_gl_draw_view.h"
-#include "annotation/gl/whiteboard_codes.h"
+#include "annotation/stroke_text.h"
+#include "annotation/whiteboard_tools.h"
 #include "common/notification_center/notification_center.h"
 #include "platform/gl/globle_opengl_context.h"
 #include "support/test_env.h"
@@ -150,8 +151,8 @@ TEST_F(OpenGLDrawViewRenderTest, LocalDragDrawsAndClearWipesTheScreen) {
   EXPECT_TRUE(near(image.pixel(200, 220), kGrey, kGrey, kGrey));
 
   halvex::NotificationCenter::defaultCenter().post(
-      kHXWhiteboardToolbarSelectedChangedNotificaton, nullptr,
-      {{kToolIndexKey, HXWhiteboardToolClear}, {kColorIndexKey, 3}});
+      std::string(HXWhiteboardToolbarSelectedChangedNotificaton), nullptr,
+      {{"toolIndex", HXWhiteboardToolClear}, {"colorIndex", 3}});
   image = picture();
   EXPECT_FALSE(bluish(200));
   EXPECT_FALSE(view->redrawing());
