@@ -65,9 +65,9 @@ std::unique_ptr<QWidget> strokesOfEveryTool(bool transparent) {
   selectTool(wb::HXWhiteboardToolHighlighter, wb::HXWhiteboardColorYellow);
   dragWave(view, 150, 20);
   // A remote stroke of another participant, wider, in blue.
-  std::vector<QPointF> points;
+  std::vector<wb::StandardPoint> points;
   for (int i = 0; i <= 40; ++i) points.push_back({100 + 20.0 * i, 850 - 120 * std::cos(i / 6.0)});
-  view.drawLineWithSequenceId(9, QColor(32, 129, 191), 12, points,
+  view.drawLineWithSequenceId(9, wb::opaqueRgb(32, 129, 191), 12, points,
                               wb::LineFlagStart | wb::LineFlagFinish);
   view.grabFramebuffer();
   // The eraser cuts through the pen strokes in the upper half.

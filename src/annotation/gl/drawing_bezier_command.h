@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -35,8 +34,8 @@ class DrawingBezierCommand final : public DrawingCommand {
   // Draws every vertex from the first again (nothing calls it during normal drawing).
   void redraw(StrokeStripTarget& target);
 
-  QColor lineColor() const override { return lineColor_; }
-  void setLineColor(const QColor& color) override { lineColor_ = color; }
+  RgbaColor lineColor() const override { return lineColor_; }
+  void setLineColor(const RgbaColor& color) override { lineColor_ = color; }
   double lineWidth() const override { return lineWidth_; }
   // A width that is not a finite, non-negative number reads 0 (a stroke that shows nothing).
   void setLineWidth(double width) override;
@@ -78,7 +77,7 @@ class DrawingBezierCommand final : public DrawingCommand {
   bool storeFailed_ = false;
   bool isSaveOnly_ = false;
   std::int32_t sequenceId_;
-  QColor lineColor_;
+  RgbaColor lineColor_;
   double lineWidth_ = 0;
   double aspect_ = 1;
   std::vector<StrokePoint> touchPoints_;

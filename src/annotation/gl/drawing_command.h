@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <span>
 
 #include "annotation/gl/stroke_color.h"
@@ -27,8 +26,8 @@ class DrawingCommand {
   virtual bool moveToPoint(StrokePoint point) = 0;
   virtual void moveEnd() = 0;
   virtual void draw(StrokeStripTarget& target) = 0;
-  virtual QColor lineColor() const = 0;
-  virtual void setLineColor(const QColor& color) = 0;
+  virtual RgbaColor lineColor() const = 0;
+  virtual void setLineColor(const RgbaColor& color) = 0;
   // Full width in clip units (2 is the view's width).
   virtual double lineWidth() const = 0;
   virtual void setLineWidth(double width) = 0;

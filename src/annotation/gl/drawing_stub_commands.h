@@ -12,15 +12,15 @@ class StyledStubCommand : public DrawingCommand {
  public:
   void moveEnd() override {}
   void draw(StrokeStripTarget&) override {}
-  QColor lineColor() const override { return lineColor_; }
-  void setLineColor(const QColor& color) override { lineColor_ = color; }
+  RgbaColor lineColor() const override { return lineColor_; }
+  void setLineColor(const RgbaColor& color) override { lineColor_ = color; }
   double lineWidth() const override { return lineWidth_; }
   void setLineWidth(double width) override { lineWidth_ = width; }
   double aspect() const override { return aspect_; }
   void setAspect(double aspect) override { aspect_ = aspect; }
 
  private:
-  QColor lineColor_;
+  RgbaColor lineColor_;
   double lineWidth_ = 0;
   double aspect_ = 0;
 };

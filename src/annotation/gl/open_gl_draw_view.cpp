@@ -72,22 +72,13 @@ void OpenGLDrawView::initAction() {
                        [this](const Notification& n) { toolbarSelectedChange(n); });
 }
 
-QColor OpenGLDrawView::colorForColorIndex(std::int64_t index) {
-  switch (index) {
-    case HXWhiteboardColorYellow:
-      return QColor(255, 199, 102);
-    case HXWhiteboardColorBlack:
-      return QColor(24, 24, 24);
-    case HXWhiteboardColorBlue:
-      return QColor(32, 129, 191);
-    default:
-      return QColor(255, 102, 102);
-  }
+RgbaColor OpenGLDrawView::colorForColorIndex(std::int64_t index) {
+  return annotation::colorForColorIndex(index);
 }
 
-QColor OpenGLDrawView::backgroundColor() const {
-  if (bTransparentground_) return QColor::fromRgbF(0, 0, 0, 0);
-  return QColor::fromRgbF(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey, 1);
+RgbaColor OpenGLDrawView::backgroundColor() const {
+  if (bTransparentground_) return kClearColor;
+  return {kBackgroundGrey, kBackgroundGrey, kBackgroundGrey, 1};
 }
 
 void OpenGLDrawView::toolbarSelectedChange(const Notification& notification) {
@@ -151,8 +142,9 @@ void OpenGLDrawView::resizeEvent(QResizeEvent* event) {
 
 void OpenGLDrawView::paintStrokes(StrokeRenderer& renderer) {
   if (bRedrawing_) {
-    const QColor background = backgroundColor();
-    renderer.clear(background.redF(), background.greenF(), background.blueF(), background.alphaF());
+    const RgbaColor background = backgroundColor();
+    renderer.clear(static_cast<float>(background.red), static_cast<float>(background.green),
+                   static_cast<float>(background.blue), static_cast<float>(background.alpha));
     bRedrawing_ = false;
     return;
   }

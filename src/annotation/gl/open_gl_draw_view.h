@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
@@ -47,8 +46,8 @@ class OpenGLDrawView : public QWidget {
 
   // A remote stroke batch: width in standard units, points in standard coordinates, flags of
   // LineFlag.
-  void drawLineWithSequenceId(std::int32_t sequenceId, const QColor& color, double width,
-                              const std::vector<QPointF>& points, std::uint32_t lineFlag);
+  void drawLineWithSequenceId(std::int32_t sequenceId, const RgbaColor& color, double width,
+                              const std::vector<StandardPoint>& points, std::uint32_t lineFlag);
   // Empties every stroke list and clears the canvas.
   void clear();
   // Clears the canvas at the next paint; the stroke lists stay.
@@ -81,8 +80,9 @@ class OpenGLDrawView : public QWidget {
 
   // The conversions for the view's current bounds.
   DrawViewConversions conversions() const { return {QSizeF(size())}; }
-  static QColor colorForColorIndex(std::int64_t index);
-  QColor backgroundColor() const;
+  static RgbaColor colorForColorIndex(std::int64_t index);
+  // Light grey 245/255, or no colour at all on a transparent canvas; the eraser draws with it.
+  RgbaColor backgroundColor() const;
 
   // True once the GL side is ready to draw (a context was made and the program linked).
   bool glReady() const { return surface_ && surface_->ready(); }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QColor>
-#include <QPointF>
 #include <cstdint>
 #include <vector>
+
+#include "annotation/stroke_text.h"
 
 namespace halvex::annotation {
 
@@ -15,8 +15,8 @@ class OpenGLDrawView;
 class OpenGLDrawViewDelegate {
  public:
   virtual ~OpenGLDrawViewDelegate() = default;
-  virtual void didDrawLineInWhiteboard(OpenGLDrawView* view, const QColor& color, double width,
-                                       const std::vector<QPointF>& points, bool isStart,
+  virtual void didDrawLineInWhiteboard(OpenGLDrawView* view, const RgbaColor& color, double width,
+                                       const std::vector<StandardPoint>& points, bool isStart,
                                        bool isFinish) {
     static_cast<void>(view), static_cast<void>(color), static_cast<void>(width);
     static_cast<void>(points), static_cast<void>(isStart), static_cast<void>(isFinish);

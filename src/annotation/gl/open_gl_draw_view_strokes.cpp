@@ -29,13 +29,13 @@ void OpenGLDrawView::onPan(PanState state, QPointF location) {
 
   if (state == PanState::Began) {
     auto command = std::make_shared<DrawingBezierCommand>(0);
-    QColor color = colorForColorIndex(selectedColor_);
+    RgbaColor color = colorForColorIndex(selectedColor_);
     double width = kEraserWidth;
     if (selectedTool_ == HXWhiteboardToolPen) {
       width = kPenWidth;
     } else if (selectedTool_ == HXWhiteboardToolHighlighter) {
       width = kHighlighterWidth;
-      color.setAlphaF(kHighlighterAlpha);
+      color.alpha = kHighlighterAlpha;
     } else {
       color = backgroundColor();
     }
@@ -55,10 +55,12 @@ void OpenGLDrawView::onPan(PanState state, QPointF location) {
   const auto toStandard = [&](std::size_t count) {
     const auto& points = command->getTrackPoints();
     count = std::min(count, points.size());
-    std::vector<QPointF> out;
+    std::vector<StandardPoint> out;
     out.reserve(count);
-    for (auto it = points.end() - static_cast<std::ptrdiff_t>(count); it != points.end(); ++it)
-      out.push_back(convert.standardPointFromGlPoint(QPointF(it->x, it->y)));
+    for (auto it = points.end() - static_cast<std::ptrdiff_t>(count); it != points.end(); ++it) {
+      const QPointF standard = convert.standardPointFromGlPoint(QPointF(it->x, it->y));
+      out.push_back({standard.x(), standard.y()});
+    }
     return out;
   };
   const double width = convert.standardWidthFromGlWidth(command->lineWidth());
@@ -80,7 +82,7 @@ void OpenGLDrawView::onPan(PanState state, QPointF location) {
   const bool isStart = n < kFirstBatch;
   // The points no earlier message carried.
   const std::size_t count = isStart ? n : (n % kLaterBatch + 1) % kLaterBatch;
-  std::vector<QPointF> points;
+  std::vector<StandardPoint> points;
   if (count == 0)
     points.push_back(
         {location.x() / this->width() * 1000, (height() - location.y()) / height() * 1000});
@@ -90,8 +92,8 @@ void OpenGLDrawView::onPan(PanState state, QPointF location) {
     delegate_->didDrawLineInWhiteboard(this, command->lineColor(), width, points, isStart, true);
 }
 
-void OpenGLDrawView::drawLineWithSequenceId(std::int32_t sequenceId, const QColor& color,
-                                            double width, const std::vector<QPointF>& points,
+void OpenGLDrawView::drawLineWithSequenceId(std::int32_t sequenceId, const RgbaColor& color,
+                                            double width, const std::vector<StandardPoint>& points,
                                             std::uint32_t lineFlag) {
   auto found = std::find_if(drawingRemoteCommands_.begin(), drawingRemoteCommands_.end(),
                             [&](const CommandPtr& c) { return c->sequenceId() == sequenceId; });
@@ -115,8 +117,8 @@ void OpenGLDrawView::drawLineWithSequenceId(std::int32_t sequenceId, const QColo
     command->setAspect(kCanvasAspect);
     drawingRemoteCommands_.push_back(command);
   }
-  for (const QPointF& point : points) {
-    const QPointF clip = convert.glPointFromStandardPoint(point);
+  for (const StandardPoint& point : points) {
+    const QPointF clip = convert.glPointFromStandardPoint(QPointF(point.x, point.y));
     command->moveToPoint({clip.x(), clip.y()});
   }
   if (lineFlag & LineFlagFinish) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QColor>
+#include "annotation/whiteboard_tools.h"
 
 namespace halvex::annotation {
 
@@ -15,15 +15,14 @@ struct PremultipliedColor {
   friend bool operator==(const PremultipliedColor&, const PremultipliedColor&) = default;
 };
 
-inline PremultipliedColor premultiplied(const QColor& color) {
-  const float a = static_cast<float>(color.alphaF());
+inline PremultipliedColor premultiplied(const RgbaColor& color) {
+  const auto r = static_cast<float>(color.red);
+  const auto g = static_cast<float>(color.green);
+  const auto b = static_cast<float>(color.blue);
+  const auto a = static_cast<float>(color.alpha);
   if (!(a > 0)) return {};
-  if (a >= 1) {
-    return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
-            static_cast<float>(color.blueF()), 1.0f};
-  }
-  return {static_cast<float>(color.redF()) * a, static_cast<float>(color.greenF()) * a,
-          static_cast<float>(color.blueF()) * a, a};
+  if (a >= 1) return {r, g, b, 1.0f};
+  return {r * a, g * a, b * a, a};
 }
 
 }  // namespace halvex::annotation

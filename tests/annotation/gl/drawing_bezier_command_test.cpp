@@ -32,7 +32,7 @@ DrawingBezierCommand stroke(double width, double aspect = 1) {
   DrawingBezierCommand command(7);
   command.setLineWidth(width);
   command.setAspect(aspect);
-  command.setLineColor(QColor(255, 102, 102));
+  command.setLineColor(opaqueRgb(255, 102, 102));
   return command;
 }
 
@@ -185,12 +185,12 @@ TEST(DrawingBezierCommandTest, DrawHandsOverOnlyNewVerticesLedByTheLastPair) {
 
 TEST(DrawingBezierCommandTest, ColourIsPremultiplied) {
   const struct {
-    QColor color;
+    RgbaColor color;
     PremultipliedColor expected;
   } rows[] = {
-      {QColor::fromRgbF(1, 0.4f, 0.4f, 0.5f), {0.5f, 0.2f, 0.2f, 0.5f}},
-      {QColor::fromRgbF(1, 0.4f, 0.4f, 1), {1, 0.4f, 0.4f, 1}},
-      {QColor::fromRgbF(0.96f, 0.96f, 0.96f, 0), {0, 0, 0, 0}},
+      {{1, 0.4, 0.4, 0.5}, {0.5f, 0.2f, 0.2f, 0.5f}},
+      {{1, 0.4, 0.4, 1}, {1, 0.4f, 0.4f, 1}},
+      {{0.96, 0.96, 0.96, 0}, {0, 0, 0, 0}},
   };
   for (const auto& row : rows) {
     DrawingBezierCommand command = stroke(0.5);
@@ -202,10 +202,10 @@ TEST(DrawingBezierCommandTest, ColourIsPremultiplied) {
     command.draw(target);
     ASSERT_EQ(target.strips.size(), 1u);
     const PremultipliedColor c = target.strips[0].color;
-    EXPECT_NEAR(c.r, row.expected.r, 1e-3);
-    EXPECT_NEAR(c.g, row.expected.g, 1e-3);
-    EXPECT_NEAR(c.b, row.expected.b, 1e-3);
-    EXPECT_NEAR(c.a, row.expected.a, 1e-3);
+    EXPECT_FLOAT_EQ(c.r, row.expected.r);
+    EXPECT_FLOAT_EQ(c.g, row.expected.g);
+    EXPECT_FLOAT_EQ(c.b, row.expected.b);
+    EXPECT_FLOAT_EQ(c.a, row.expected.a);
   }
 }
 

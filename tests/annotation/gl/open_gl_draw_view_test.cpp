@@ -18,17 +18,17 @@ using PanState = OpenGLDrawView::PanState;
 namespace {
 
 struct LineMessage {
-  QColor color;
+  RgbaColor color;
   double width;
-  std::vector<QPointF> points;
+  std::vector<StandardPoint> points;
   bool isStart;
   bool isFinish;
 };
 
 class RecordingDelegate : public OpenGLDrawViewDelegate {
  public:
-  void didDrawLineInWhiteboard(OpenGLDrawView*, const QColor& color, double width,
-                               const std::vector<QPointF>& points, bool isStart,
+  void didDrawLineInWhiteboard(OpenGLDrawView*, const RgbaColor& color, double width,
+                               const std::vector<StandardPoint>& points, bool isStart,
                                bool isFinish) override {
     messages.push_back({color, width, points, isStart, isFinish});
   }
@@ -61,11 +61,12 @@ class OpenGLDrawViewTest : public testing::Test {
   RecordingDelegate delegate;
 };
 
-void expectPointsNear(const std::vector<QPointF>& actual, const std::vector<QPointF>& expected) {
+void expectPointsNear(const std::vector<StandardPoint>& actual,
+                      const std::vector<QPointF>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_NEAR(actual[i].x(), expected[i].x(), 1e-3) << i;
-    EXPECT_NEAR(actual[i].y(), expected[i].y(), 1e-3) << i;
+    EXPECT_NEAR(actual[i].x, expected[i].x(), 1e-3) << i;
+    EXPECT_NEAR(actual[i].y, expected[i].y(), 1e-3) << i;
   }
 }
 
@@ -98,14 +99,14 @@ TEST_F(OpenGLDrawViewTest, LocalStrokeIsStreamedFiveThenThreeThenTheRest) {
     delegate.messages.clear();
     drag(row.points);
     ASSERT_EQ(delegate.messages.size(), row.batches.size());
-    std::vector<QPointF> sent;
+    std::vector<StandardPoint> sent;
     for (std::size_t i = 0; i < row.batches.size(); ++i) {
       const LineMessage& m = delegate.messages[i];
       EXPECT_EQ(m.points.size(), row.batches[i]) << i;
       EXPECT_EQ(m.isFinish, i + 1 == row.batches.size()) << i;
       EXPECT_EQ(m.isStart, i == 0 && (row.points < 5 || row.batches.size() > 1)) << i;
       EXPECT_NEAR(m.width, 2, 1e-9);  // pen
-      EXPECT_EQ(m.color, QColor(32, 129, 191));
+      EXPECT_EQ(m.color, opaqueRgb(32, 129, 191));
       sent.insert(sent.end(), m.points.begin(), m.points.end());
     }
     // Every point once, in order; when the last message has nothing left it carries the final
@@ -122,12 +123,12 @@ TEST_F(OpenGLDrawViewTest, ToolsPickWidthAndColour) {
   const struct {
     std::int64_t tool;
     double width;
-    QColor color;
+    RgbaColor color;
   } rows[] = {
-      {HXWhiteboardToolPen, 2, QColor(255, 199, 102)},
-      {HXWhiteboardToolHighlighter, 15, QColor(255, 199, 102, 127)},
-      {HXWhiteboardToolEraser, 25, QColor::fromRgbF(245 / 255.0, 245 / 255.0, 245 / 255.0)},
-      {HXWhiteboardToolMouse, 25, QColor::fromRgbF(245 / 255.0, 245 / 255.0, 245 / 255.0)},
+      {HXWhiteboardToolPen, 2, opaqueRgb(255, 199, 102)},
+      {HXWhiteboardToolHighlighter, 15, {255 / 255.0, 199 / 255.0, 102 / 255.0, 0.5}},
+      {HXWhiteboardToolEraser, 25, opaqueRgb(245, 245, 245)},
+      {HXWhiteboardToolMouse, 25, opaqueRgb(245, 245, 245)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tool);
@@ -136,8 +137,8 @@ TEST_F(OpenGLDrawViewTest, ToolsPickWidthAndColour) {
     drag(3);
     ASSERT_EQ(delegate.messages.size(), 1u);
     EXPECT_NEAR(delegate.messages[0].width, row.width, 1e-9);
-    EXPECT_EQ(delegate.messages[0].color.rgb(), row.color.rgb());
-    EXPECT_NEAR(delegate.messages[0].color.alphaF(), row.color.alphaF(), 0.01);
+    // Exactly the palette's numbers: the stroke writer turns them into colour text.
+    EXPECT_EQ(delegate.messages[0].color, row.color);
   }
 }
 
@@ -161,11 +162,17 @@ TEST_F(OpenGLDrawViewTest, ToolbarNotificationSelectsToolColourAndCursor) {
   EXPECT_EQ(view.selectedColor(), HXWhiteboardColorBlack);
   EXPECT_TRUE(view.bShowedCustomCursor());
   EXPECT_EQ(view.customCursorHotSpot(), QPoint(8, 8));
+  EXPECT_FALSE(view.customCursorImage().isNull());
+  EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
   post(HXWhiteboardToolPen, HXWhiteboardColorRed);
   EXPECT_EQ(view.customCursorHotSpot(), QPoint(0, 0));
+  view.setBShowedCustomCursor(false);
+  EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+  view.setBShowedCustomCursor(true);
+  EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
 
   // Clear wipes the screen at the next paint but keeps the tool and the strokes.
-  view.drawLineWithSequenceId(3, Qt::red, 10, {{100, 100}, {200, 200}},
+  view.drawLineWithSequenceId(3, opaqueRgb(255, 0, 0), 10, {{100, 100}, {200, 200}},
                               LineFlagStart | LineFlagFinish);
   QCoreApplication::processEvents();
   post(HXWhiteboardToolClear, HXWhiteboardColorYellow);
@@ -182,32 +189,32 @@ TEST_F(OpenGLDrawViewTest, ToolbarNotificationSelectsToolColourAndCursor) {
 
 TEST_F(OpenGLDrawViewTest, RemoteBatchesJoinBySequence) {
   // A continuation without a start is ignored.
-  view.drawLineWithSequenceId(5, Qt::red, 10, {{100, 100}}, 0);
+  view.drawLineWithSequenceId(5, opaqueRgb(255, 0, 0), 10, {{100, 100}}, 0);
   EXPECT_TRUE(view.drawingRemoteCommands().empty());
 
-  view.drawLineWithSequenceId(5, Qt::red, 10, {{100, 100}, {150, 120}}, LineFlagStart);
+  view.drawLineWithSequenceId(5, opaqueRgb(255, 0, 0), 10, {{100, 100}, {150, 120}}, LineFlagStart);
   ASSERT_EQ(view.drawingRemoteCommands().size(), 1u);
   const auto first = view.drawingRemoteCommands()[0];
   EXPECT_EQ(first->sequenceId(), 5);
   EXPECT_DOUBLE_EQ(first->lineWidth(), 0.02);  // 10 standard units of a 2-unit-wide clip space
   EXPECT_DOUBLE_EQ(first->aspect(), 16.0 / 9.0);
-  view.drawLineWithSequenceId(5, Qt::red, 10, {{200, 140}}, 0);
+  view.drawLineWithSequenceId(5, opaqueRgb(255, 0, 0), 10, {{200, 140}}, 0);
   EXPECT_EQ(first->getTrackPoints().size(), 3u);
   // Standard (100, 100) is clip (-0.8, 0.8).
   EXPECT_NEAR(first->getTrackPoints()[0].x, -0.8, 1e-12);
   EXPECT_NEAR(first->getTrackPoints()[0].y, 0.8, 1e-12);
 
   // A new start for the same sequence drops the old stroke.
-  view.drawLineWithSequenceId(5, Qt::blue, 10, {{300, 300}}, LineFlagStart);
+  view.drawLineWithSequenceId(5, opaqueRgb(0, 0, 255), 10, {{300, 300}}, LineFlagStart);
   ASSERT_EQ(view.drawingRemoteCommands().size(), 1u);
   EXPECT_NE(view.drawingRemoteCommands()[0], first);
 
-  view.drawLineWithSequenceId(5, Qt::blue, 10, {{350, 300}}, LineFlagFinish);
+  view.drawLineWithSequenceId(5, opaqueRgb(0, 0, 255), 10, {{350, 300}}, LineFlagFinish);
   EXPECT_TRUE(view.drawingRemoteCommands()[0]->finished());
   ASSERT_EQ(view.completedCommands().size(), 1u);
 
   // A save-only stroke is kept, flagged, and leaves the undone list alone.
-  view.drawLineWithSequenceId(6, Qt::green, 10, {{10, 10}, {20, 20}},
+  view.drawLineWithSequenceId(6, opaqueRgb(0, 255, 0), 10, {{10, 10}, {20, 20}},
                               LineFlagStart | LineFlagSaveOnly | LineFlagFinish);
   EXPECT_TRUE(view.drawingRemoteCommands().back()->isSaveOnly());
   EXPECT_EQ(view.completedCommands().size(), 2u);
@@ -221,7 +228,7 @@ TEST_F(OpenGLDrawViewTest, WithoutOpenGlTheViewShowsAndDrawsNothing) {
   view.show();
   QCoreApplication::processEvents();
   drag(12);
-  view.drawLineWithSequenceId(1, Qt::red, 10, {{100, 100}, {900, 900}},
+  view.drawLineWithSequenceId(1, opaqueRgb(255, 0, 0), 10, {{100, 100}, {900, 900}},
                               LineFlagStart | LineFlagFinish);
   view.update();
   QCoreApplication::processEvents();

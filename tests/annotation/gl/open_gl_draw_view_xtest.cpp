@@ -47,7 +47,7 @@ class OpenGLDrawViewRenderTest : public testing::Test {
   }
 
   // A horizontal remote stroke across the view at standard height `y`.
-  void remoteLine(std::int32_t seq, double y, const QColor& color, std::uint32_t flags) {
+  void remoteLine(std::int32_t seq, double y, const RgbaColor& color, std::uint32_t flags) {
     view->drawLineWithSequenceId(seq, color, 30, {{100, y}, {300, y}, {500, y}, {700, y}, {900, y}},
                                  flags);
   }
@@ -74,7 +74,7 @@ TEST_F(OpenGLDrawViewRenderTest, ViewJoinsTheSharedContextsGroupWithTheCoreProfi
 
 TEST_F(OpenGLDrawViewRenderTest, RemoteStrokeIsDrawnAlongItsPathOnly) {
   EXPECT_TRUE(near(picture().pixel(200, 150), kGrey, kGrey, kGrey));
-  remoteLine(1, 500, QColor(255, 102, 102), LineFlagStart | LineFlagFinish);
+  remoteLine(1, 500, opaqueRgb(255, 102, 102), LineFlagStart | LineFlagFinish);
   const QImage image = picture();
   // Along the stroke (standard y 500 is the middle row), between its ends at x 40 and 360.
   for (int x : {80, 200, 320}) EXPECT_TRUE(near(image.pixel(x, 150), 255, 102, 102)) << x;
@@ -96,8 +96,8 @@ TEST_F(OpenGLDrawViewRenderTest, RemoteStrokeIsDrawnAlongItsPathOnly) {
 }
 
 TEST_F(OpenGLDrawViewRenderTest, SaveOnlyStrokeIsNeverDrawnAndEraserRestoresTheCanvas) {
-  remoteLine(2, 300, QColor(32, 129, 191), LineFlagStart | LineFlagFinish | LineFlagSaveOnly);
-  remoteLine(3, 700, QColor(24, 24, 24), LineFlagStart | LineFlagFinish);
+  remoteLine(2, 300, opaqueRgb(32, 129, 191), LineFlagStart | LineFlagFinish | LineFlagSaveOnly);
+  remoteLine(3, 700, opaqueRgb(24, 24, 24), LineFlagStart | LineFlagFinish);
   QImage image = picture();
   EXPECT_TRUE(near(image.pixel(200, 90), kGrey, kGrey, kGrey));
   EXPECT_TRUE(near(image.pixel(200, 210), 24, 24, 24));
@@ -109,15 +109,15 @@ TEST_F(OpenGLDrawViewRenderTest, SaveOnlyStrokeIsNeverDrawnAndEraserRestoresTheC
 }
 
 TEST_F(OpenGLDrawViewRenderTest, EachPaintUploadsOnlyNewVertices) {
-  view->drawLineWithSequenceId(5, Qt::black, 30, {{100, 500}, {200, 500}, {300, 500}},
+  view->drawLineWithSequenceId(5, opaqueRgb(0, 0, 0), 30, {{100, 500}, {200, 500}, {300, 500}},
                                LineFlagStart);
   picture();
-  view->drawLineWithSequenceId(5, Qt::black, 30, {{400, 500}, {500, 500}}, 0);
+  view->drawLineWithSequenceId(5, opaqueRgb(0, 0, 0), 30, {{400, 500}, {500, 500}}, 0);
   picture();
   const std::size_t before = view->uploadedVertexCount();
   const auto stroke = view->drawingRemoteCommands().at(0);
   const std::size_t drawnBefore = stroke->verticesDrawnCount();
-  view->drawLineWithSequenceId(5, Qt::black, 30, {{600, 500}, {700, 500}, {800, 500}},
+  view->drawLineWithSequenceId(5, opaqueRgb(0, 0, 0), 30, {{600, 500}, {700, 500}, {800, 500}},
                                LineFlagFinish);
   picture();
   // The new vertices plus the last drawn pair that the strip continues from.
@@ -164,7 +164,7 @@ TEST_F(OpenGLDrawViewRenderTest, TransparentCanvasShowsThroughAndTheEraserClears
   view->show();
   ASSERT_TRUE(waitUntil([&] { return view->glReady(); }));
   EXPECT_EQ(qAlpha(picture().pixel(200, 150)), 0);
-  remoteLine(1, 500, QColor(24, 24, 24), LineFlagStart | LineFlagFinish);
+  remoteLine(1, 500, opaqueRgb(24, 24, 24), LineFlagStart | LineFlagFinish);
   EXPECT_EQ(qAlpha(picture().pixel(200, 150)), 255);
   remoteLine(2, 500, view->backgroundColor(), LineFlagStart | LineFlagFinish);
   EXPECT_EQ(qAlpha(picture().pixel(200, 150)), 0);
