@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QScreen>
@@ -103,6 +104,8 @@ TEST_P(LittleWindowXTest, FourVideosInTheMultiLayoutThenTheSpeakerAlone) {
     writer.setName(slot, "Slot " + std::to_string(slot));
     writer.setFlags(slot, SlotFlags{});
   }
+  // The pointer starts far from the window (an earlier test may have left it over it).
+  probe.click(QPoint(10, QGuiApplication::primaryScreen()->geometry().bottom() - 10));
   controller->show();
   LittleWindowView* view = controller->window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
@@ -123,7 +126,10 @@ TEST_P(LittleWindowXTest, FourVideosInTheMultiLayoutThenTheSpeakerAlone) {
     EXPECT_EQ(view->videoView(slot)->mapTo(view, QPoint(0, 0)).y(), 36 + slot * 137);
 
   // The toolbar comes when the pointer is over the top of the tall window.
-  EXPECT_FALSE(view->toolbarView()->isVisible());
+  EXPECT_FALSE(view->toolbarView()->isVisible())
+      << "pointer " << QCursor::pos().x() << "," << QCursor::pos().y() << " window "
+      << view->frameGeometry().x() << "," << view->frameGeometry().y() << " "
+      << view->frameGeometry().width() << "x" << view->frameGeometry().height();
   probe.click(view->mapToGlobal(QPoint(130, 18)));
   EXPECT_TRUE(halvex::test::waitUntil([&] { return view->toolbarView()->isVisible(); }));
 
