@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -69,6 +71,10 @@ void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {
       << notice->geometry().x() << "," << notice->geometry().y();
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(id(notice), id(&normal)); }));
   EXPECT_EQ(probe.cardinal(id(notice), "_NET_WM_DESKTOP").value_or(0), 0xFFFFFFFFu);
+  // It comes up as the active window, so a key press reaches it at once.
+  if (managed) {
+    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == id(notice); }));
+  }
 
   // Without a compositor the corners are cut by the window's shape.
   if (!halvex::platform::Compositing::instance().isActive()) {
@@ -133,6 +139,14 @@ TEST(IncomingNoticeXTest, KeepsItsCornersRoundWithACompositorAndShapedWithout) {
   ASSERT_TRUE(waitUntil([&] { return !probe.boundingShape(id(notice)).empty(); }));
   EXPECT_FALSE(shapeHolds(QPoint(0, 0)));
   EXPECT_TRUE(shapeHolds(QPoint(170, 80)));
+  // On screen: white inside, and what lies below (the bare root here) in the cut corner.
+  waitUntil([] { return false; }, std::chrono::milliseconds(200));  // let the first paint land
+  const QPoint origin = notice->geometry().topLeft();
+  const QImage grabbed =
+      QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 340, 164).toImage();
+  ASSERT_FALSE(grabbed.isNull());
+  EXPECT_EQ(QColor(grabbed.pixel(330, 90)), QColor(Qt::white));
+  EXPECT_NE(QColor(grabbed.pixel(0, 0)), QColor(Qt::white));
   // A compositor draws the translucent corners itself: the shape goes.
   probe.claimCompositor();
   EXPECT_TRUE(waitUntil([&] { return compositing.isActive(); }));
