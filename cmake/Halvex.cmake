@@ -1,8 +1,21 @@
-# Shared build rules: warnings as errors for our own code, one library per source folder.
+# Shared build rules: warnings for our own code (errors with HALVEX_WERROR), one library per
+# source folder.
+
+# Off by default: a packager's compiler or build type may warn where ours does not, and a warning
+# must not cost them the program. CI turns it on so that no warning lands.
+option(HALVEX_WERROR "Treat compiler warnings in our own code as errors" OFF)
 
 function(halvex_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     -Wno-missing-field-initializers)
+  if(HALVEX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      # g++ 12 reports -Wrestrict inside std::string's own code at -O2/-O3 (GCC bug 105329):
+      # it stays a warning there, since no change of ours can silence it.
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
+  endif()
 endfunction()
 
 # halvex_library(NAME DIR [DEPS ...]): a static library of every .cpp/.h below DIR.

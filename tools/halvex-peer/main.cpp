@@ -7,6 +7,8 @@
 //   --fallback      post through the D-Bus fallback instead of the port
 //   --id N          message id of the requests (default 1)
 //   --linger MS     keep listening this long after the last send
+//   --video N       write test-pattern video into N slots (1 to 4) of the shared video area
+//                   until stopped
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <iostream>
 
 #include "peer.h"
+#include "video_pattern.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
       {"file", "Send each line of <file>.", "file"},
       {"id", "Message id of the requests.", "id", "1"},
       {"linger", "Milliseconds to keep listening after the last send.", "ms", "0"},
+      {"video", "Write test-pattern video into <n> slots of the video area.", "n"},
   });
   parser.addPositionalArgument("messages", "JSON texts to send; - reads standard input.");
   parser.process(app);
@@ -60,13 +64,17 @@ int main(int argc, char** argv) {
       options.messages.push_back(argument.toStdString());
   }
 
+  VideoPattern video;
+  const bool writesVideo = parser.isSet("video");
+  if (writesVideo && !video.start(parser.value("video").toInt())) return 1;
+
   Peer peer(options, std::cout);
   if (options.listen && !peer.startListening()) return 1;
   int failed = 0;
   QTimer::singleShot(0, [&] {
     failed = peer.sendAll();
     // Listening alone runs until a signal; sends end after the linger time.
-    if (!options.listen || !options.messages.empty())
+    if (!writesVideo && (!options.listen || !options.messages.empty()))
       QTimer::singleShot(int(options.linger.count()), [] { QCoreApplication::quit(); });
   });
   const int status = QCoreApplication::exec();

@@ -11,18 +11,22 @@
 
 namespace halvex::platform {
 
-namespace {
+DisplayId displayIdForOutput(std::uint32_t randrOutput) {
+  return static_cast<DisplayId>((randrOutput & 0x1FFFFFFFu) << 1);
+}
 
 // Stable, non-zero id for a screen RandR does not know: FNV-1a of its name with the top bit set,
 // so it cannot be mistaken for a (small) RandR output id.
-DisplayId idFromName(const QString& name) {
+DisplayId displayIdForName(const QString& name) {
   std::uint32_t hash = 2166136261u;
   for (const QChar c : name) {
     hash ^= c.unicode();
     hash *= 16777619u;
   }
-  return hash | 0x80000000u;
+  return (hash | 0x80000000u) & ~1u;
 }
+
+namespace {
 
 // Main thread only (the cache below is unguarded).
 class QtScreenSource final : public ScreenSource {
@@ -36,8 +40,8 @@ class QtScreenSource final : public ScreenSource {
       ScreenLayout layout;
       layout.name = screen->name();
       const auto found = outputs.find(layout.name.toStdString());
-      layout.id =
-          found != outputs.end() && found->second != 0 ? found->second : idFromName(layout.name);
+      layout.id = found != outputs.end() && found->second != 0 ? displayIdForOutput(found->second)
+                                                               : displayIdForName(layout.name);
       layout.geometry = screen->geometry();
       layout.availableGeometry = screen->availableGeometry();
       layout.devicePixelRatio = screen->devicePixelRatio();

@@ -16,10 +16,17 @@ class QScreen;
 
 namespace halvex::platform {
 
-// A display's id: its RandR output id, stable while the output exists and never 0. Where RandR
+// A display's id: from its RandR output id, stable while the output exists and never 0. Where RandR
 // has no output for a screen (offscreen platform, an X server without RandR) the id is derived
 // from the screen's name, still stable and non-zero.
 using DisplayId = std::uint32_t;
+
+// Display ids are even: the share-source picker names the part of a display by "display id + 1",
+// which must never be another display's id. An output's id is its RandR output id (an X resource
+// id, below 2^29) doubled; a display without an output gets an even hash of its name with the top
+// bit set, which no doubled output id reaches.
+DisplayId displayIdForOutput(std::uint32_t randrOutput);
+DisplayId displayIdForName(const QString& name);
 
 // A display as a screen source reports it, in Qt's global coordinates.
 struct ScreenLayout {

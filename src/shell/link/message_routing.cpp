@@ -197,9 +197,15 @@ void AppCommunicationManager::routeScreenCapture(std::int64_t type, const JsonVa
   ScreenCaptureTarget* capture = screenCapture();
   if (!capture) return logMissing("cover window manager", type);
   switch (type) {
-    case HXActionTypeShow:
-      capture->show(message::readString(valueOf(message)));
+    case HXActionTypeShow: {
+      const JsonValue* id = valueOf(message);
+      std::optional<std::string> userId = message::readString(id);
+      // A user id sent as a number is the same user as its decimal text.
+      if (!userId && id && (id->is_number_integer() || id->is_number_unsigned()))
+        userId = id->dump();
+      capture->show(userId);
       break;
+    }
     case HXActionTypeHide:
       capture->hide();
       break;

@@ -309,7 +309,7 @@ TEST(ScreensX, DisplayIdsAreRandrOutputsAndThePrimaryIsAtTheOrigin) {
   const auto outputs = x11::randrOutputIdsByName();
   const auto found = outputs.find(primary.name.toStdString());
   if (found != outputs.end()) {
-    EXPECT_EQ(primary.displayId, found->second);
+    EXPECT_EQ(primary.displayId, displayIdForOutput(found->second));
   }
   EXPECT_EQ(list.screenContaining({1, 1})->displayId, primary.displayId);
   EXPECT_EQ(list.qtScreen(primary.displayId), QGuiApplication::primaryScreen());

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "annotation/annotation_send.h"
+#include "annotation/hx_annotation_view.h"
+#include "annotation/hx_key_window.h"
+#include "shell/message/json_value.h"
+
+namespace halvex::platform {
+class PlatformWindow;
+}
+
+// The cover window's controller: shows and hides the canvas, switches the mouse pass-through,
+// places the canvas from the annotation rectangle, and is both ends of the stroke text (the
+// writer for local strokes, the reader for strokes from the main client).
+//
+// The cover is mapped while annotation is shown (show to hide). Without a compositing manager it
+// is shaped to its strokes while the mouse passes through; while the user draws it catches the
+// mouse everywhere, so it then shows a picture of the screen beneath it instead of black.
+// Main thread only.
+class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
+ public:
+  explicit ScreenCaptureCoverWC(halvex::annotation::MessageSender sender = {});
+  ~ScreenCaptureCoverWC() override;
+
+  void show();
+  void hide();
+  // A message for the cover, or the in-process dictionary {"useMouse": bool}.
+  void recieveMessage(const JsonValue& message);
+  // The annotation rectangle in the main client's y-up global coordinates (or, while part of the
+  // display is shared, relative to the cover's screen). Stored as given; applied at each call
+  // and at each show.
+  void setAnnotationViewRect(const QRectF& rect);
+  QRectF annotationViewRect() const { return annotationViewRect_; }
+
+  void setIsPartialSharing(bool partial) { isPartialSharing_ = partial; }
+  bool isPartialSharing() const { return isPartialSharing_; }
+  void setUserId(const std::optional<std::string>& userId) { userId_ = userId; }
+  const std::optional<std::string>& userId() const { return userId_; }
+
+  HXKeyWindow* window() const { return window_.get(); }
+  halvex::platform::PlatformWindow* platformWindow() const { return platform_; }
+  HXAnnotationView* annotationView() const { return annotationView_; }
+  bool useMouseNow() const { return bUseMouseNow_; }
+  bool isShown() const { return shown_; }
+
+  void didDrawLineInWhiteboard(HXAnnotationView* view, const halvex::annotation::RgbaColor& color,
+                               double width,
+                               const std::vector<halvex::annotation::StandardPoint>& points,
+                               bool isStart, bool isFinish) override;
+
+ private:
+  void setIgnoresMouse(bool ignores);
+  void setCanvasCursorShown(bool shown);
+  void handleWhiteBoardWSMessage(const JsonValue& value);
+  void openGLViewSendDrawStr(const std::string& text);
+  // Maps or unmaps the cover and sets its shape for the current state (see the class comment).
+  void updatePresentation();
+  void takeBackdrop();
+  QRectF screenFrameOfWindow() const;
+
+  halvex::annotation::MessageSender sender_;
+  std::unique_ptr<HXKeyWindow> window_;
+  halvex::platform::PlatformWindow* platform_ = nullptr;
+  QPointer<HXAnnotationView> annotationView_;
+  bool bUseMouseNow_ = false;
+  bool isPartialSharing_ = false;
+  bool shown_ = false;
+  std::optional<std::string> userId_;
+  QRectF annotationViewRect_;
+  // Counts backdrop requests, so a picture that arrives after the state moved on is dropped.
+  unsigned backdropGeneration_ = 0;
+  bool backdropPending_ = false;
+  // A picture asked for before the controller went away finds this false.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,148 @@
+#include "annotation/toolbar_layout.h"
+
+#include <QPainterPath>
+
+#include "annotation/hx_toobar_background_view.h"
+#include "annotation/hx_toobar_button.h"
+#include "kit/buttons/tc_tab_button.h"
+#include "kit/categories/halvex_image.h"
+#include "kit/categories/hx_color.h"
+#include "kit/categories/tc_extention.h"
+#include "kit/labels/hx_corner_view.h"
+#include "platform/geometry/screens.h"
+#include "shell/util/tc_public_util.h"
+
+namespace {
+
+constexpr int kPadding = 8;
+constexpr int kButtonCount = 8;
+constexpr int kPanelHeight = 64;
+constexpr int kPanelWidth = kButtonCount * HXToobarButton::kSize.width() + 2 * kPadding;
+constexpr int kGap = 6;
+constexpr int kChip = 24;
+constexpr int kChipPitch = 28;
+constexpr int kPaletteWidth = 4 * kChipPitch + kPadding;
+constexpr int kPaletteHeight = 40;
+constexpr int kTipHeight = 28;
+constexpr int kWindowHeight = kPanelHeight + kGap + kPaletteHeight;
+constexpr qreal kRadius = 6;
+// Below the content bar at the top of the screen.
+constexpr int kTopOffset = 80;
+
+struct ButtonSpec {
+  const char* selected;
+  const char* normal;
+  const char* hover;
+  const char* titleKey;
+  bool brightTitle;
+};
+
+HXToobarButton* makeButton(QWidget* panel, int index, const ButtonSpec& spec) {
+  auto* button = new HXToobarButton(panel);
+  button->move(kPadding + index * HXToobarButton::kSize.width(), 2);
+  if (spec.selected) button->selectedImage = Halvex::imageNamed(spec.selected);
+  button->normalImage = Halvex::imageNamed(spec.normal);
+  button->hoverImage = Halvex::imageNamed(spec.hover);
+  if (spec.titleKey) button->setTitleStr(TCPublicUtil::localizedString(spec.titleKey));
+  button->setShowHighlighTitle(spec.brightTitle);
+  button->setShowSmallImage(true);
+  button->setSelected(false);
+  return button;
+}
+
+QRegion roundedRegion(const QRect& rect) {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect), kRadius, kRadius);
+  return QRegion(path.toFillPolygon().toPolygon());
+}
+
+}  // namespace
+
+std::vector<HXToobarButton*> ToolbarLayout::backViewButtons() const {
+  return {closeBtn, mouseBtn, penBtn, highliterBtn, eraserBtn, clearBtn, colorBtn, saveBtn};
+}
+
+void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
+                        const halvex::annotation::MessageSender& sender) {
+  window->setAttribute(Qt::WA_TranslucentBackground);
+  window->resize(kPanelWidth, kWindowHeight);
+
+  layout.backView = new HXToobarBackgroundView(sender, window);
+  layout.backView->setGeometry(0, 0, kPanelWidth, kPanelHeight);
+  TCExtention::setCornerRadius(layout.backView, kRadius);
+  TCExtention::setBackgroundColor(layout.backView, HXColor::black()(0.9));
+
+  QWidget* panel = layout.backView;
+  layout.closeBtn = makeButton(panel, 0, {"an_tool_close", "an_tool_close", "an_tool_close_hover",
+                                          nullptr, false});
+  // The mouse and clear images are named with "on" and "off" the other way round.
+  layout.mouseBtn = makeButton(panel, 1, {"wb_tool_mouse_off", "wb_tool_mouse_on",
+                                          "wb_tool_mouse_hover", "STR_MEETING_SHARE_TOOL_MOUSE",
+                                          false});
+  layout.penBtn = makeButton(panel, 2, {"wb_tool_pen_on", "wb_tool_pen_off", "wb_tool_pen_cover",
+                                        "STR_MEETING_SHARE_TOOL_PEN", false});
+  layout.highliterBtn =
+      makeButton(panel, 3, {"wb_tool_highliter_on", "wb_tool_highliter_off",
+                            "wb_tool_highliter_cover", "STR_MEETING_SHARE_TOOL_HIGNLIGNTER", false});
+  layout.eraserBtn = makeButton(panel, 4, {"wb_tool_eraser_on", "wb_tool_eraser_off",
+                                           "wb_tool_eraser_cover", "STR_MEETING_SHARE_TOOL_ERASER",
+                                           false});
+  layout.clearBtn = makeButton(panel, 5, {"wb_tool_clear_off", "wb_tool_clear_on",
+                                          "wb_tool_clear_cover", "STR_MEETING_SHARE_TOOL_CLEAR",
+                                          true});
+  layout.colorBtn = makeButton(panel, 6, {nullptr, "wb_tool_color4_on", "wb_tool_color4_cover",
+                                          "STR_MEETING_SHARE_TOOL_COLOR", true});
+  layout.saveBtn = makeButton(panel, 7, {"wb_tool_save_on", "wb_tool_save_on",
+                                         "wb_tool_save_hover", "STR_MEETING_SHARE_TOOL_SAVE", true});
+
+  layout.colorView = new QWidget(window);
+  const int colorCentre = layout.colorBtn->geometry().center().x();
+  layout.colorView->setGeometry(colorCentre - kPaletteWidth / 2, kPanelHeight + kGap,
+                                kPaletteWidth, kPaletteHeight);
+  TCExtention::setCornerRadius(layout.colorView, kRadius);
+  TCExtention::setBackgroundColor(layout.colorView, HXColor::black()(0.9));
+  const char* chipImages[4][2] = {{"wb_tool_color1_on", "wb_tool_color1_cover"},
+                                  {"wb_tool_color2_on", "wb_tool_color2_cover"},
+                                  {"wb_tool_color3_off", "wb_tool_color3_cover"},
+                                  {"wb_tool_color4_on", "wb_tool_color4_cover"}};
+  for (int i = 0; i < 4; ++i) {
+    auto* chip = new TCTabButton(layout.colorView);
+    chip->setGeometry(kPadding / 2 + i * kChipPitch + (kChipPitch - kChip) / 2,
+                      (kPaletteHeight - kChip) / 2, kChip, kChip);
+    chip->setNormalImage(Halvex::imageNamed(chipImages[i][0]));
+    chip->setHoverImage(Halvex::imageNamed(chipImages[i][1]));
+    chip->setSelected(false);
+    layout.colorChips[i] = chip;
+  }
+
+  layout.tipView = new HXCornerView(window);
+  layout.tipView->setTextString(TCPublicUtil::localizedString("STR_MEETING_ANNOTATION_DOWNLOAD_TIP"));
+  layout.tipView->setTextColor(HXColor::white()(0.9));
+  layout.tipView->setTextFontSize(12);
+  layout.tipView->setBackgroundColor(HXColor::black()(0.8));
+  layout.tipView->setCornerRadius(4);
+  layout.tipView->setIsRoundedCornerLeftTop(true);
+  layout.tipView->setIsRoundedCornerLeftBottom(true);
+  layout.tipView->setIsRoundedCornerRightTop(true);
+  layout.tipView->setIsRoundedCornerRightBottom(true);
+  layout.tipView->setContentLeftRightInset(8);
+  layout.tipView->setTapOfImageBetweenText(4);
+  layout.tipView->setSignImg(Halvex::imageNamed("wb_tool_save_tip").toImage());
+  const int tipWidth = static_cast<int>(layout.tipView->getCornerViewWidth()) + 5;
+  layout.tipView->setGeometry((kPanelWidth - tipWidth) / 2, kPanelHeight + kGap, tipWidth,
+                              kTipHeight);
+}
+
+void placeToolbarWindow(QWidget* window) {
+  const halvex::platform::Screen screen = halvex::platform::ScreenList::instance().mainScreen();
+  const QRectF area = screen.qtAvailableGeometry;
+  if (area.isEmpty()) return;
+  window->move(int(area.center().x() - window->width() / 2.0), int(area.top()) + kTopOffset);
+}
+
+QRegion toolbarVisibleRegion(const ToolbarLayout& layout) {
+  QRegion region = roundedRegion(layout.backView->geometry());
+  if (!layout.colorView->isHidden()) region += roundedRegion(layout.colorView->geometry());
+  if (!layout.tipView->isHidden()) region += roundedRegion(layout.tipView->geometry());
+  return region;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QRegion>
+#include <array>
+#include <vector>
+
+#include "annotation/annotation_send.h"
+
+class HXToobarButton;
+class HXToobarBackgroundView;
+class HXCornerView;
+class TCTabButton;
+class QWidget;
+
+// The toolbar window's views, built in code: the panel with its eight buttons, the colour
+// palette below the colour button and the save tip below the panel. Views belong to the window.
+struct ToolbarLayout {
+  HXToobarBackgroundView* backView = nullptr;
+  HXToobarButton* closeBtn = nullptr;
+  HXToobarButton* mouseBtn = nullptr;
+  HXToobarButton* penBtn = nullptr;
+  HXToobarButton* highliterBtn = nullptr;
+  HXToobarButton* eraserBtn = nullptr;
+  HXToobarButton* clearBtn = nullptr;
+  HXToobarButton* colorBtn = nullptr;
+  HXToobarButton* saveBtn = nullptr;
+  QWidget* colorView = nullptr;
+  std::array<TCTabButton*, 4> colorChips{};
+  HXCornerView* tipView = nullptr;
+
+  // Every button inside the panel, the ones a tool choice deselects.
+  std::vector<HXToobarButton*> backViewButtons() const;
+};
+
+// Builds the views into `window` (images, captions, panel colours) and sizes the window.
+void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
+                        const halvex::annotation::MessageSender& sender);
+// Puts the window at the top centre of the main screen, below where the content bar stands.
+void placeToolbarWindow(QWidget* window);
+// The parts of the window that show now (panel, palette, tip): its shape without a compositor.
+QRegion toolbarVisibleRegion(const ToolbarLayout& layout);

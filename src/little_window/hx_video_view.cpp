@@ -1,0 +1,230 @@
+#include "little_window/hx_video_view.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "kit/categories/halvex_image.h"
+#include "kit/categories/hx_color.h"
+#include "kit/labels/hx_corner_view.h"
+#include "kit/labels/hx_text_view.h"
+#include "kit/labels/label_text.h"
+#include "little_window/render/tc_render_layer.h"
+#include "little_window/tile_state_text.h"
+#include "platform/runloop/run_loop.h"
+#include "platform/view/system_font.h"
+#include "shell/util/tc_public_util.h"
+
+namespace {
+
+// The border is drawn, never hit: clicks reach the window's background below it.
+class BorderBox : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QPen pen(QColor(68, 181, 255));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+};
+
+QImage imageNamed(const char* name) { return Halvex::imageNamed(name).toImage(); }
+
+}  // namespace
+
+HXVideoView::HXVideoView(QWidget* parent) : QWidget(parent) {
+  resize(kWidth, kHeight);
+  background_ = Halvex::imageNamed("lw_background");
+
+  videoLayer_ = new TCRenderLayer(this);
+  videoLayer_->setGeometry(rect());
+  videoLayer_->setFrameRate(kFrameRate);
+  videoLayer_->setIsContent(false);
+  videoLayer_->hide();  // shown from layout state 6 on
+
+  nameLabel_ = new HXTextView(this);
+  nameLabel_->setTextColor(Qt::white);
+  nameLabel_->setBackgroundColor(HXColor::black()(0.6));
+  nameLabel_->setFontSize(12);
+  nameLabel_->setMargin(6);
+  nameLabel_->hide();
+
+  stateLabel1_ = new QLabel(this);
+  stateLabel1_->setTextFormat(Qt::PlainText);  // names are never markup
+  stateLabel1_->setAlignment(Qt::AlignCenter);
+  stateLabel1_->setStyleSheet("color: rgba(255,255,255,230); background: transparent;");
+  stateLabel1_->setFont(halvex::platform::systemFont(14));
+  stateLabel1_->setGeometry(0, 30, kWidth, 22);
+
+  stateLabel2_ = new QLabel(this);
+  stateLabel2_->setTextFormat(Qt::PlainText);
+  stateLabel2_->setAlignment(Qt::AlignCenter);
+  stateLabel2_->setFont(halvex::platform::systemFont(12));
+  stateLabel2_->setStyleSheet("color: rgba(255,255,255,153); background: transparent;");
+  stateLabel2_->setGeometry(0, 56, kWidth, 18);
+  stateLabel2_->hide();
+
+  audioNameView_ = new HXCornerView(this);
+  audioNameView_->setGeometry(0, kHeight - 20, 20, 20);
+  audioNameView_->setBackgroundColor(HXColor::black()(0.6));
+  audioNameView_->setSignImg(imageNamed("meeting_audio_unmute"));
+  audioNameView_->setIsRoundedCornerRightTop(true);
+  audioNameView_->setContentLeftRightInset(4);
+  audioNameView_->setTapOfImageBetweenText(2.0);
+  audioNameView_->setTapOfBottomBetweenText(0.0);
+  audioNameView_->setTextString(QString());
+  audioNameView_->setTextColor(Qt::white);
+  audioNameView_->setCornerRadius(2.0);
+  audioNameView_->setIsImg2Hidden(true);
+
+  borderView_ = new BorderBox(this);
+  borderView_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  borderView_->setGeometry(rect());
+  borderView_->hide();
+  borderView_->raise();
+}
+
+template <typename Work>
+void HXVideoView::later(Work work) {
+  halvex::platform::RunLoop::postAfter(std::chrono::milliseconds(kDelayMs),
+                                       [guard = QPointer<HXVideoView>(this), work]() mutable {
+                                         if (guard) work(guard.data());
+                                       });
+}
+
+void HXVideoView::inputFrame(halvex::little_window::VideoFrame frame) {
+  videoLayer_->inputFrame(std::move(frame));
+}
+
+void HXVideoView::setName(const std::optional<std::string>& name) {
+  if (!name) return;  // a name that did not decode leaves the old one
+  const QString text = QString::fromStdString(*name);
+  if (hasName_ && text == name_) return;
+  name_ = text;
+  hasName_ = true;
+  later([text](HXVideoView* view) {
+    view->nameLabel_->setTextString(text);
+    const qreal width = halvex::kit::naturalTextSize(view->nameLabel_->displayString()).width();
+    view->nameLabel_->setGeometry(6, 6, static_cast<int>(std::ceil(12 + width)), 24);
+    view->stateLabel1_->setText(text);
+  });
+}
+
+void HXVideoView::setLayoutState(std::int32_t state) {
+  if (state == layoutState_) return;
+  layoutState_ = state;
+  later([state](HXVideoView* view) { view->showLayoutState(state); });
+}
+
+void HXVideoView::showLayoutState(std::int32_t state) {
+  refreshStatusLabel();
+  if (state == halvex::little_window::kLayoutStateVideo) {
+    nameLabel_->show();
+    stateLabel1_->hide();
+    stateLabel2_->hide();
+    videoLayer_->show();
+    videoLayer_->startRendering();
+  } else {
+    nameLabel_->hide();
+    stateLabel1_->show();
+    stateLabel2_->setVisible(!onHold_);
+    videoLayer_->hide();
+    videoLayer_->stopRendering();
+  }
+}
+
+void HXVideoView::setMuteReason(std::int32_t reason) {
+  if (reason == muteReason_) return;
+  muteReason_ = reason;
+  refreshStatusLabel();
+}
+
+void HXVideoView::refreshStatusLabel() {
+  stateLabel2_->setText(TCPublicUtil::localizedString(
+      halvex::little_window::stateTextKey(layoutState_, muteReason_, isContent_)));
+}
+
+void HXVideoView::setVideoMirrored(bool mirrored) {
+  if (mirrored == videoMirrored_) return;
+  videoMirrored_ = mirrored;
+  videoLayer_->setMirrored(mirrored);
+}
+
+void HXVideoView::setIsAudioMute(bool mute) {
+  later([mute](HXVideoView* view) {
+    view->isAudioMute_ = mute;
+    view->audioNameView_->setSignImg(
+        imageNamed(mute ? "meeting_audio_mute" : "meeting_audio_unmute"));
+    view->updateNameLable();
+  });
+}
+
+void HXVideoView::updateNameLable() {
+  audioNameView_->show();
+  audioNameView_->setIsImgHidden(isContent_);
+  audioNameView_->setTextString(hasName_ ? name_ : QString());
+  adjustAudioNameFrame(0);
+}
+
+void HXVideoView::adjustAudioNameFrame(double x) {
+  const QRect frame = audioNameView_->geometry();
+  const double most = width() - x;
+  const double wanted = std::min(audioNameView_->getCornerViewWidth(), most);
+  audioNameView_->setGeometry(static_cast<int>(x), frame.y(), static_cast<int>(std::ceil(wanted)),
+                              frame.height());
+  audioNameView_->update();
+}
+
+void HXVideoView::updateNetworkLevel(std::uint64_t level) {
+  if (level < 1 || level > 4) return;
+  audioNameView_->setIsImg2Hidden(level >= 3);
+  audioNameView_->setSignImg2(imageNamed(level == 1 ? "meeting_videoView_netoworkLevel_1"
+                                                    : "meeting_videoView_netoworkLevel_2"));
+  update();
+}
+
+void HXVideoView::startRendering() { videoLayer_->startRendering(); }
+void HXVideoView::stopRendering() { videoLayer_->stopRendering(); }
+
+void HXVideoView::setIsActiveSpeaker(bool speaker) {
+  if (speaker == isActiveSpeaker_) return;
+  isActiveSpeaker_ = speaker;
+  refreshBorderView();
+}
+
+void HXVideoView::setEnableBorder(bool enable) { enableBorder_ = enable; }
+
+void HXVideoView::refreshBorderView() {
+  borderView_->setGeometry(rect());
+  borderView_->setVisible(enableBorder_ && isActiveSpeaker_ && !isContent_);
+  borderView_->raise();
+}
+
+void HXVideoView::setOnHold(bool onHold) {
+  if (onHold == onHold_) return;
+  onHold_ = onHold;
+  // The state text comes back after a hold only where no video plays.
+  stateLabel2_->setVisible(!onHold && layoutState_ != halvex::little_window::kLayoutStateVideo);
+}
+
+void HXVideoView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!background_.isNull())
+    painter.drawTiledPixmap(rect(), background_);
+  else
+    painter.fillRect(rect(), QColor(0x10, 0x10, 0x1F));
+}
+
+void HXVideoView::resizeEvent(QResizeEvent*) {
+  videoLayer_->setGeometry(rect());
+  borderView_->setGeometry(rect());
+  audioNameView_->move(audioNameView_->x(), height() - audioNameView_->height());
+  stateLabel1_->setGeometry(0, 30, width(), 22);
+  stateLabel2_->setGeometry(0, 56, width(), 18);
+}

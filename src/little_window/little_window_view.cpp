@@ -1,0 +1,122 @@
+#include "little_window/little_window_view.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "kit/buttons/hx_clickable_image_view.h"
+#include "kit/categories/hx_color.h"
+#include "kit/categories/tc_extention.h"
+#include "kit/labels/hx_tool_tip_view.h"
+#include "little_window/hx_video_view.h"
+#include "platform/view/system_font.h"
+
+using halvex::little_window::kBarHeight;
+using halvex::little_window::kWindowWidth;
+
+namespace {
+
+QWidget* filledView(QWidget* parent, std::int32_t rgb, float alpha) {
+  auto* view = new QWidget(parent);
+  TCExtention::setBackgroundColor(view, HXColor::Color()(rgb, alpha));
+  return view;
+}
+
+QLabel* plainLabel(QWidget* parent, qreal size, const QColor& color) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);  // participant names are text, never markup
+  label->setFont(halvex::platform::systemFont(size));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
+  return label;
+}
+
+}  // namespace
+
+LittleWindowView::LittleWindowView() {
+  setAttribute(Qt::WA_Hover);
+  resize(kWindowWidth, halvex::little_window::kFirstLoadHeight);
+
+  for (int slot = 0; slot < 4; ++slot) {
+    auto* tile = new HXVideoView(this);
+    tile->hide();
+    tiles_[static_cast<std::size_t>(slot)] = tile;
+  }
+
+  bottomView_ = filledView(this, 0x10101F, 1);
+  miniView_ = filledView(this, 0x10101F, 1);
+  miniViewLabel_ = plainLabel(miniView_, 12, HXColor::white()(0.9));
+  miniViewLabel_->setGeometry(12, 0, kWindowWidth - 24, kBarHeight);
+  miniViewLabel_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+
+  nameLabelCenter_ = plainLabel(this, 14, QColor(255, 255, 255, 230));
+  nameLabelCenter_->setAlignment(Qt::AlignCenter);
+  nameLabelCenter_->hide();
+  stateLabelCenter_ = plainLabel(this, 12, QColor(255, 255, 255, 230));
+  stateLabelCenter_->setAlignment(Qt::AlignCenter);
+  stateLabelCenter_->hide();
+
+  toolbarView_ = filledView(this, 0x1C202A, 1);
+  toolbarView_->setGeometry(0, 0, kWindowWidth, kBarHeight);
+  miniTool_ = addTool(toolbarView_, 8, 6, 24);
+  littleTool_ = addTool(toolbarView_, 36, 6, 24);
+  mutiTool_ = addTool(toolbarView_, 64, 6, 24);
+  bigTool_ = addTool(toolbarView_, 92, 6, 24);
+  cameraBgView_ = filledView(toolbarView_, 0x424252, 0.6f);
+  cameraBgView_->setGeometry(158, 4, 36, 28);
+  TCExtention::setCornerRadius(cameraBgView_, 1.0);
+  cameraCIV_ = addTool(cameraBgView_, 6, 2, 24);
+  micBgView_ = filledView(toolbarView_, 0x424252, 0.6f);
+  micBgView_->setGeometry(198, 4, 36, 28);
+  TCExtention::setCornerRadius(micBgView_, 1.0);
+  micCIV_ = addTool(micBgView_, 6, 2, 24);
+  toolbarView_->hide();
+
+  tooltipView_ = new HXToolTipView(this);
+  tooltipView_->resize(tooltipView_->width(), 22);
+  tooltipView_->hide();
+  applyLayout(halvex::little_window::LittleLayout{halvex::little_window::kFirstLoadHeight, {}});
+}
+
+HXClickableImageView* LittleWindowView::addTool(QWidget* parent, int x, int y, int size) {
+  auto* tool = new HXClickableImageView(parent);
+  tool->setGeometry(x, y, size, size);
+  return tool;
+}
+
+void LittleWindowView::applyLayout(const halvex::little_window::LittleLayout& layout) {
+  const int height = layout.windowHeight;
+  for (std::size_t slot = 0; slot < tiles_.size(); ++slot) {
+    const auto& place = layout.tiles[slot];
+    tiles_[slot]->setGeometry(0, place.y, kWindowWidth, place.height > 0 ? place.height : 1);
+    tiles_[slot]->setVisible(place.shown);
+  }
+  bottomView_->setGeometry(0, height - kBarHeight, kWindowWidth, kBarHeight);
+  miniView_->setGeometry(0, height - kBarHeight, kWindowWidth, kBarHeight);
+  const int middle = kBarHeight + (height - 2 * kBarHeight) / 2;
+  nameLabelCenter_->setGeometry(0, middle - 24, kWindowWidth, 22);
+  stateLabelCenter_->setGeometry(0, middle + 2, kWindowWidth, 18);
+  resize(kWindowWidth, height);
+  toolbarView_->raise();
+  tooltipView_->raise();
+}
+
+void LittleWindowView::enterEvent(QEnterEvent*) {
+  if (onHover) onHover(true);
+}
+
+void LittleWindowView::leaveEvent(QEvent*) {
+  if (onHover) onHover(false);
+}
+
+void LittleWindowView::resizeEvent(QResizeEvent*) {
+  // Rounded corners (radius 3) on every window, composited or not.
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), 3, 3);
+  setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void LittleWindowView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), HXColor::Color()(0x10101F, 1));
+}

@@ -1,0 +1,181 @@
+#include "little_window/render/tc_render_layer.h"
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include "little_window/render/cpu_frame_image.h"
+#include "little_window/render/opengl_render.h"
+#include "shell/log/ui_log.h"
+
+// The GL child: hands its GL callbacks to the layer, which owns the frame and the renderer.
+class TCRenderSurface : public QOpenGLWidget {
+ public:
+  explicit TCRenderSurface(TCRenderLayer* layer) : QOpenGLWidget(layer), layer_(layer) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);  // presses move the window
+  }
+
+ protected:
+  void initializeGL() override { layer_->initializeGL(); }
+  void resizeGL(int, int) override { layer_->needsDraw_ = true; }
+  void paintGL() override { layer_->paintGL(); }
+
+ private:
+  TCRenderLayer* layer_;
+};
+
+namespace {
+bool platformOffersOpenGL() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+}  // namespace
+
+TCRenderLayer::TCRenderLayer(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (platformOffersOpenGL()) surface_ = new TCRenderSurface(this);
+  clock_.start();
+  // Checked at about the display's refresh; the pacer lets through at most frameRate draws.
+  refresh_.setInterval(16);
+  refresh_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&refresh_, &QTimer::timeout, this, [this] { pollForFrame(); });
+}
+
+TCRenderLayer::~TCRenderLayer() {
+  if (render_ && surface_) {
+    surface_->makeCurrent();
+    releaseRenderer();
+    surface_->doneCurrent();
+  }
+}
+
+void TCRenderLayer::resizeEvent(QResizeEvent*) {
+  if (surface_) surface_->setGeometry(rect());
+}
+
+void TCRenderLayer::paintEvent(QPaintEvent*) {
+  if (surface_) return;
+  // No OpenGL here: the picture is converted on the processor, as a stand-in for looking at.
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  const halvex::little_window::VideoFrame frame = latestFrame();
+  if (!frame.buffer || frame.width <= 0 || frame.height <= 0) return;
+  HXRender::RenderFrame descriptor;
+  descriptor.mirror = mirrored_;
+  descriptor.width = static_cast<std::uint32_t>(frame.width);
+  descriptor.height = static_cast<std::uint32_t>(frame.height);
+  descriptor.rotation = (frame.rotation >= 0 && frame.rotation <= 3)
+                            ? static_cast<std::uint16_t>(frame.rotation)
+                            : std::uint16_t{0};
+  descriptor.data = frame.data();
+  descriptor.length = frame.length;
+  const QImage image = HXRender::frameToImage(descriptor);
+  if (image.isNull()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setClipRect(rect());
+  painter.drawImage(HXRender::picturePlacement(descriptor, size(), isContent_), image);
+}
+
+QImage TCRenderLayer::grabFramebuffer() {
+  return surface_ ? surface_->grabFramebuffer() : QImage();
+}
+
+void TCRenderLayer::inputFrame(halvex::little_window::VideoFrame frame) {
+  halvex::little_window::VideoFrame previous;
+  {
+    std::lock_guard lock(frameMutex_);
+    previous = std::move(pending_);
+    pending_ = std::move(frame);
+    ++frameSerial_;
+  }
+  // `previous` is released here, outside the lock.
+}
+
+halvex::little_window::VideoFrame TCRenderLayer::latestFrame() {
+  std::lock_guard lock(frameMutex_);
+  return pending_;
+}
+
+void TCRenderLayer::startRendering() {
+  started_ = true;
+  needsDraw_ = true;
+  refresh_.start();
+}
+
+void TCRenderLayer::stopRendering() {
+  started_ = false;
+  refresh_.stop();
+}
+
+void TCRenderLayer::setMirrored(bool mirrored) {
+  if (mirrored_ == mirrored) return;
+  mirrored_ = mirrored;
+  needsDraw_ = true;
+}
+
+void TCRenderLayer::pollForFrame() {
+  std::uint64_t serial;
+  {
+    std::lock_guard lock(frameMutex_);
+    serial = pending_.buffer ? frameSerial_ : 0;
+  }
+  const bool hasNews = serial != 0 && (serial != drawnSerial_ || needsDraw_);
+  if (pacer_.mayDraw(static_cast<double>(clock_.nsecsElapsed()) / 1e9, started_, frameRate_,
+                     hasNews) &&
+      surface_)
+    surface_->update();
+}
+
+void TCRenderLayer::initializeGL() {
+  // A new context (first show, or the widget moved to another window): a new renderer.
+  render_.reset();
+  rendererFailed_ = false;
+  QObject::connect(surface_->context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+    surface_->makeCurrent();
+    releaseRenderer();
+    surface_->doneCurrent();
+  });
+}
+
+void TCRenderLayer::releaseRenderer() { render_.reset(); }
+
+void TCRenderLayer::paintGL() {
+  QOpenGLFunctions* gl = surface_->context()->functions();
+  if (!render_ && !rendererFailed_) {
+    render_ = std::make_unique<HXRender::OpenGLRender>();
+    if (!render_->init()) {
+      // A renderer that cannot draw is dropped and reported once; the tile stays black.
+      render_.reset();
+      rendererFailed_ = true;
+      UILogImpl("UI", UILogLevelError, "video tile: the YUV renderer could not be set up");
+    }
+  }
+  if (!render_) {
+    gl->glClearColor(0, 0, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  const qreal ratio = surface_->devicePixelRatioF();
+  render_->resize(static_cast<unsigned>(width() * ratio), static_cast<unsigned>(height() * ratio));
+  halvex::little_window::VideoFrame frame;
+  std::uint64_t serial;
+  {
+    std::lock_guard lock(frameMutex_);
+    frame = pending_;
+    serial = frameSerial_;
+  }
+  HXRender::RenderFrame descriptor;
+  descriptor.mirror = mirrored_;
+  descriptor.width = frame.width > 0 ? static_cast<std::uint32_t>(frame.width) : 0;
+  descriptor.height = frame.height > 0 ? static_cast<std::uint32_t>(frame.height) : 0;
+  // A turn outside 0..3 reaches the renderer as one it does not know, which draws it upright.
+  descriptor.rotation = (frame.rotation >= 0 && frame.rotation <= 3)
+                            ? static_cast<std::uint16_t>(frame.rotation)
+                            : std::uint16_t{0xFFFF};
+  descriptor.data = frame.data();
+  descriptor.length = frame.length;
+  if (render_->draw(frame.buffer ? &descriptor : nullptr, isContent_)) ++drawnFrames_;
+  drawnSerial_ = serial;
+  needsDraw_ = false;
+}

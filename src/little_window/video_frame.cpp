@@ -1,0 +1,28 @@
+#include "little_window/video_frame.h"
+
+#include <atomic>
+
+namespace halvex::little_window {
+
+std::shared_ptr<FrameBuffer> FramePool::acquire() {
+  for (const auto& buffer : buffers_) {
+    if (buffer.use_count() == 1) {
+      // The last other owner released it on another thread after reading the bytes; order our
+      // coming writes after those reads.
+      std::atomic_thread_fence(std::memory_order_acquire);
+      return buffer;
+    }
+  }
+  // A tile holds one frame and its renderer at most one more, so three buffers are enough in the
+  // steady state; the cap only stops a stuck consumer from making the pool grow without end.
+  constexpr std::size_t kMostBuffers = 6;
+  if (buffers_.size() >= kMostBuffers) {
+    ++allocations_;
+    return std::make_shared<FrameBuffer>(capacity_);
+  }
+  buffers_.push_back(std::make_shared<FrameBuffer>(capacity_));
+  ++allocations_;
+  return buffers_.back();
+}
+
+}  // namespace halvex::little_window

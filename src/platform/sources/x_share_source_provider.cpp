@@ -1,0 +1,260 @@
+#include <unistd.h>
+#include <xcb/composite.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/sources/net_wm_icon.h"
+#include "platform/sources/share_sources.h"
+#include "platform/sources/x_window_reader.h"
+#include "platform/x11/xcb_reply.h"
+
+namespace halvex::platform {
+
+namespace {
+
+using x11::fetch;
+using x11::XcbReply;
+
+// A window or display larger than this is not read whole for a thumbnail (a 64 MiB reply).
+constexpr std::uint64_t kMaxPictureBytes = 64ull << 20;
+// _NET_WM_ICON is read up to 1 MiB: enough for a 512 x 512 entry with smaller ones beside it.
+constexpr std::uint32_t kMaxIconLongs = 1u << 18;
+// Windows that were just redirected get their contents again through Expose: a picture taken
+// before they had the chance would show their background only.
+constexpr auto kRedirectSettle = std::chrono::milliseconds(40);
+
+struct ConnectionDeleter {
+  void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, ConnectionDeleter>;
+
+Connection connect() {
+  Connection connection(xcb_connect(nullptr, nullptr));
+  if (connection && xcb_connection_has_error(connection.get())) connection.reset();
+  return connection;
+}
+
+// A Z-pixmap of depth 24 or 32 at 32 bits a pixel, as every TrueColor visual of a current X
+// server gives it; anything else is not read.
+QImage imageFromReply(xcb_get_image_reply_t* reply, int width, int height) {
+  if (!reply || (reply->depth != 24 && reply->depth != 32)) return {};
+  const auto bytes = static_cast<std::size_t>(xcb_get_image_data_length(reply));
+  if (bytes < static_cast<std::size_t>(width) * height * 4) return {};
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) return {};
+  const std::uint8_t* data = xcb_get_image_data(reply);
+  const auto stride = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) std::memcpy(image.scanLine(y), data + y * stride, stride);
+  return image;
+}
+
+QImage fitted(QImage image, QSize maxSize) {
+  if (image.isNull() || maxSize.isEmpty()) return image;
+  if (image.width() <= maxSize.width() && image.height() <= maxSize.height()) return image;
+  return image.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage readImage(xcb_connection_t* connection, xcb_drawable_t drawable, const QRect& area,
+                 QSize maxSize) {
+  if (area.isEmpty() ||
+      static_cast<std::uint64_t>(area.width()) * area.height() * 4 > kMaxPictureBytes) {
+    return {};
+  }
+  auto reply = fetch<xcb_get_image_reply_t>(
+      connection,
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable,
+                    static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
+                    static_cast<std::uint16_t>(area.width()),
+                    static_cast<std::uint16_t>(area.height()), ~0u),
+      xcb_get_image_reply);
+  return fitted(imageFromReply(reply.get(), area.width(), area.height()), maxSize);
+}
+
+class XShareSourceProvider final : public ShareSourceProvider {
+ public:
+  explicit XShareSourceProvider(Connection lists)
+      : lists_(std::move(lists)), reader_(lists_.get()) {}
+
+  ~XShareSourceProvider() override {
+    std::lock_guard lock(listMutex_);
+    if (redirectHolds_ > 0) setRedirected(false);
+  }
+
+  std::vector<DisplaySource> displays() override {
+    std::lock_guard lock(listMutex_);
+    return reader_.displays();
+  }
+
+  std::vector<WindowSource> windows() override {
+    std::lock_guard lock(listMutex_);
+    return reader_.windows(static_cast<ProcessId>(::getpid()));
+  }
+
+  std::optional<QRect> windowFrame(WindowNumber number) override {
+    std::lock_guard lock(listMutex_);
+    return reader_.windowFrame(number);
+  }
+
+  QImage displayPicture(const QRect& frame, QSize maxSize) override {
+    Connection connection = borrow();
+    if (!connection) return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data->root;
+    auto geometry = fetch<xcb_get_geometry_reply_t>(
+        connection.get(), xcb_get_geometry(connection.get(), root), xcb_get_geometry_reply);
+    QImage image;
+    if (geometry) {
+      const QRect area = frame.intersected(QRect(0, 0, geometry->width, geometry->height));
+      image = readImage(connection.get(), root, area, maxSize);
+    }
+    giveBack(std::move(connection));
+    return image;
+  }
+
+  WindowPicture windowPicture(WindowNumber number, QSize maxSize, int iconSize) override {
+    waitForRedirectToSettle();
+    Connection connection = borrow();
+    if (!connection) return {};
+    xcb_connection_t* c = connection.get();
+    const auto attributesCookie = xcb_get_window_attributes(c, number);
+    const auto geometryCookie = xcb_get_geometry(c, number);
+    const auto iconCookie =
+        xcb_get_property(c, 0, number, iconAtom(c), XCB_ATOM_CARDINAL, 0, kMaxIconLongs);
+    auto attributes = fetch<xcb_get_window_attributes_reply_t>(c, attributesCookie,
+                                                               xcb_get_window_attributes_reply);
+    auto geometry = fetch<xcb_get_geometry_reply_t>(c, geometryCookie, xcb_get_geometry_reply);
+    auto icon = fetch<xcb_get_property_reply_t>(c, iconCookie, xcb_get_property_reply);
+    WindowPicture result;
+    // An unmapped (minimised) window has no contents to read; a vanished one no attributes.
+    if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+      result.picture =
+          readImage(c, number, QRect(0, 0, geometry->width, geometry->height), maxSize);
+    }
+    if (icon && icon->format == 32 && icon->type == XCB_ATOM_CARDINAL) {
+      const auto longs = static_cast<std::size_t>(xcb_get_property_value_length(icon.get())) / 4;
+      std::vector<std::uint32_t> values(longs);
+      if (longs) std::memcpy(values.data(), xcb_get_property_value(icon.get()), longs * 4);
+      result.icon = iconFromNetWmIcon(values.data(), values.size(), iconSize);
+    }
+    giveBack(std::move(connection));
+    return result;
+  }
+
+  void holdRedirection() override {
+    std::lock_guard lock(listMutex_);
+    if (redirectHolds_++ == 0) setRedirected(true);
+  }
+
+  void releaseRedirection() override {
+    std::lock_guard lock(listMutex_);
+    if (redirectHolds_ == 0) return;
+    if (--redirectHolds_ == 0) setRedirected(false);
+  }
+
+ private:
+  // Guarded by listMutex_.
+  void setRedirected(bool redirected) {
+    xcb_connection_t* c = lists_.get();
+    if (!compositeChecked_) {
+      compositeChecked_ = true;
+      const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_composite_id);
+      if (extension && extension->present) {
+        auto version = fetch<xcb_composite_query_version_reply_t>(
+            c, xcb_composite_query_version(c, 0, 4), xcb_composite_query_version_reply);
+        hasComposite_ = version != nullptr;
+      }
+    }
+    if (!hasComposite_) return;
+    const xcb_window_t root = reader_.root();
+    // Automatic redirection: the server keeps each top-level window's contents in a pixmap of its
+    // own and still paints the screen itself, so a covered window can be read whole. A running
+    // compositing manager's manual redirection stays in force beside it.
+    const xcb_void_cookie_t cookie = redirected ? xcb_composite_redirect_subwindows_checked(
+                                                      c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
+                                                : xcb_composite_unredirect_subwindows_checked(
+                                                      c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    x11::adoptReply(xcb_request_check(c, cookie));
+    if (redirected) {
+      redirectedAt_.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+  }
+
+  void waitForRedirectToSettle() {
+    const auto since = std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(redirectedAt_.load()));
+    const auto ready = since + kRedirectSettle;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < ready) std::this_thread::sleep_for(ready - now);
+  }
+
+  xcb_atom_t iconAtom(xcb_connection_t* c) {
+    xcb_atom_t atom = iconAtom_.load();
+    if (atom != XCB_ATOM_NONE) return atom;
+    auto reply = fetch<xcb_intern_atom_reply_t>(c, xcb_intern_atom(c, 0, 12, "_NET_WM_ICON"),
+                                                xcb_intern_atom_reply);
+    atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    iconAtom_.store(atom);
+    return atom;
+  }
+
+  // Picture connections: one per concurrent reader, reused; a broken one is dropped.
+  Connection borrow() {
+    {
+      std::lock_guard lock(poolMutex_);
+      if (!pool_.empty()) {
+        Connection connection = std::move(pool_.back());
+        pool_.pop_back();
+        return connection;
+      }
+    }
+    return connect();
+  }
+
+  void giveBack(Connection connection) {
+    if (!connection || xcb_connection_has_error(connection.get())) return;
+    std::lock_guard lock(poolMutex_);
+    pool_.push_back(std::move(connection));
+  }
+
+  std::mutex listMutex_;  // guards lists_, reader_, redirectHolds_, the composite flags
+  Connection lists_;
+  x11::XWindowReader reader_;
+  int redirectHolds_ = 0;
+  bool compositeChecked_ = false;
+  bool hasComposite_ = false;
+  std::atomic<std::chrono::steady_clock::rep> redirectedAt_{0};
+  std::atomic<xcb_atom_t> iconAtom_{XCB_ATOM_NONE};
+  std::mutex poolMutex_;  // guards pool_
+  std::vector<Connection> pool_;
+};
+
+// Says plainly that there is nothing to offer: no X server.
+class NullShareSourceProvider final : public ShareSourceProvider {
+ public:
+  std::vector<DisplaySource> displays() override { return {}; }
+  std::vector<WindowSource> windows() override { return {}; }
+  std::optional<QRect> windowFrame(WindowNumber) override { return std::nullopt; }
+  QImage displayPicture(const QRect&, QSize) override { return {}; }
+  WindowPicture windowPicture(WindowNumber, QSize, int) override { return {}; }
+  void holdRedirection() override {}
+  void releaseRedirection() override {}
+};
+
+}  // namespace
+
+std::shared_ptr<ShareSourceProvider> makeShareSourceProvider() {
+  // The offscreen platform must not reach for a display the tests did not ask for.
+  if (qGuiApp && QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return std::make_shared<NullShareSourceProvider>();
+  }
+  Connection connection = connect();
+  if (!connection) return std::make_shared<NullShareSourceProvider>();
+  return std::make_shared<XShareSourceProvider>(std::move(connection));
+}
+
+}  // namespace halvex::platform

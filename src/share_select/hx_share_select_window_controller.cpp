@@ -1,0 +1,399 @@
+#include "share_select/hx_share_select_window_controller.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QScreen>
+
+#include "kit/buttons/hx_hover_button.h"
+#include "kit/categories/halvex_image.h"
+#include "kit/categories/tc_extention.h"
+#include "platform/geometry/screens.h"
+#include "platform/window/platform_window.h"
+#include "share_select/hx_share_select_window.h"
+#include "share_select/share_plan.h"
+#include "share_select/share_select_grid_view.h"
+#include "shell/log/ui_log.h"
+#include "shell/message/action_codes.h"
+#include "shell/message/forms/share_select_forms.h"
+#include "shell/message/value_readers.h"
+#include "shell/util/tc_public_util.h"
+
+using halvex::platform::PlatformWindow;
+using halvex::platform::RunLoop;
+
+namespace {
+
+constexpr auto kAudioReportDelay = std::chrono::milliseconds(300);
+constexpr const char* kDefaultMainAppName = "TaviDesktop";
+
+std::string localized(std::string_view key) {
+  return TCPublicUtil::localizedString(key).toStdString();
+}
+
+JsonValue valueMessage(int key, JsonValue value) {
+  JsonValue message = JsonValue::object();
+  message[kActionTarget] = HXActionTargetShareSelect;
+  message[kActionType] = HXActionTypeValue;
+  message[kActionKey] = key;
+  message[kActionValue] = std::move(value);
+  return message;
+}
+
+}  // namespace
+
+HXShareSelectWindowController::HXShareSelectWindowController(ShareSelectServices services)
+    : services_(std::move(services)),
+      modelsQueue_(std::make_unique<halvex::platform::SerialQueue>("com.halvex.subapp.queue")) {
+  if (!services_.sources) services_.sources = halvex::platform::makeShareSourceProvider();
+  pictures_ = std::make_unique<SourcePictureLoader>(
+      services_.sources, [this](const PictureRequest& request, const QImage& picture,
+                                const QImage& icon) { pictureArrived(request, picture, icon); });
+}
+
+HXShareSelectWindowController::~HXShareSelectWindowController() {
+  *alive_ = false;
+  modelsQueue_->drain();
+  pictures_.reset();
+  if (visibleRedirectHeld_) services_.sources->releaseRedirection();
+  if (picturesPending_ > 0) services_.sources->releaseRedirection();
+  delete window_;
+}
+
+void HXShareSelectWindowController::waitForBackgroundWork() {
+  modelsQueue_->drain();
+  pictures_->waitForDone();
+}
+
+// ---- window ----
+
+void HXShareSelectWindowController::loadWindow() {
+  if (window_) return;
+  window_ = new HXShareSelectWindow;
+  halvex::platform::WindowOptions options;
+  options.kind = halvex::platform::WindowKind::ShareSelect;
+  options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::Picker);
+  options.spaces = halvex::platform::Spaces::AllSpaces;
+  options.movableByBackground = true;
+  PlatformWindow::attach(window_, options);
+  grid_ = std::make_unique<ShareSelectGridView>(window_);
+  connect(window_, &HXShareSelectWindow::closeClicked, this, [this] { orderOut(); });
+  connect(window_->shareBtn(), &QAbstractButton::clicked, this, [this] { _shareBtnClick(); });
+  connect(window_->audioBtn(), &QAbstractButton::clicked, this, [this] { _audioBtnClick(); });
+  connect(window_->annotationBtn(), &QAbstractButton::clicked, this,
+          [this] { _annotaionBtnAction(); });
+  lists_ = {};
+  _initUI();
+  // Centred on the main screen, in the work area.
+  const auto screen = halvex::platform::ScreenList::instance().mainScreen();
+  QRect area = screen.qtAvailableGeometry.toRect();
+  if (area.isEmpty()) area = QRect(0, 0, 1440, 900);
+  QRect frame(QPoint(), window_->size());
+  frame.moveCenter(area.center());
+  window_->move(frame.topLeft());
+  orderOut();
+}
+
+void HXShareSelectWindowController::_initUI() {
+  window_->setWindowTitleText(TCPublicUtil::localizedString("STR_MEETING_SHARE_SELECT_TITLE"));
+  window_->audioBtn()->setText(TCPublicUtil::localizedString("STR_MEETING_SHARE_SELECT_AUDIO"));
+  window_->audioBtn()->setHidden(!services_.audioCaptureSupported);
+  window_->annotationBtn()->setText(
+      TCPublicUtil::localizedString("STR_MEETING_ANNOTATION_ENABLE_OTHER"));
+  HXHoverButton* share = window_->shareBtn();
+  share->setText(TCPublicUtil::localizedString("STR_MEETING_SHARE_SELECT_SHARE"));
+  const QColor blue(75, 182, 252);
+  share->setNormalColor(blue);
+  QColor hover = blue;
+  hover.setAlphaF(0.8f);
+  share->setHoverColor(hover);
+  share->setClickColor(blue);
+  TCExtention::setCornerRadius(share, 3);
+  share->setTitleNormalColor(Qt::white);
+  share->setTitleHoverColor(Qt::white);
+  share->setTitleClickColor(Qt::white);
+  share->setTitleDisableColor(QColor(255, 255, 255, 77));
+  share->setMyEnabled(true);
+  _refreshShareBtn();
+  _getModelArray();
+  // A source preselected (key 220) before the window first loaded stays preselected.
+  if (!preselectedBeforeLoad_) selection_.setSelectedIndex(0);
+  _addSubviews();
+  UILogImpl("UI", 2, "HXShareSelectWindowController _audioBtn hide state:{}",
+            window_->audioBtn()->isHidden() ? 1 : 0);
+}
+
+void HXShareSelectWindowController::orderOut() {
+  if (window_) {
+    if (auto* platform = PlatformWindow::of(window_)) platform->orderOut();
+  }
+  setRedirectHeld(false);
+}
+
+void HXShareSelectWindowController::setRedirectHeld(bool held) {
+  if (held == visibleRedirectHeld_) return;
+  visibleRedirectHeld_ = held;
+  if (held)
+    services_.sources->holdRedirection();
+  else
+    services_.sources->releaseRedirection();
+}
+
+void HXShareSelectWindowController::showShareSelect() {
+  // Screen-recording permission: every X client may read the screen; a refusal (tests, or a
+  // future platform) is reported once per show message and the picker stays hidden.
+  if (services_.canRecordScreen && !services_.canRecordScreen()) {
+    services_.sendMessageToMainApp(valueMessage(HXActionKeyScreenRecordPermission, false));
+    return;
+  }
+  _bShowedShareSelect = true;
+  loadWindow();
+  // Covered windows keep their own contents from now until the picker goes.
+  setRedirectHeld(true);
+  if (auto* platform = PlatformWindow::of(window_)) platform->makeKeyAndOrderFront();
+}
+
+void HXShareSelectWindowController::hideShareSelect() { orderOut(); }
+
+// ---- lists ----
+
+SourceListInputs HXShareSelectWindowController::snapshotInputs() const {
+  SourceListInputs inputs;
+  inputs.contentEnable = _bContentEnable;
+  inputs.whiteboardEnable = _bWhiteboardEnable;
+  inputs.mainAppName = mainAppName_.empty() ? std::string(kDefaultMainAppName) : mainAppName_;
+  inputs.desktopText = localized("STR_MEETING_SHARE_SELECT_DESKTOP");
+  inputs.localDesktopText = localized("STR_MEETING_SHARE_SELECT_LOCAL_DESKTOP");
+  inputs.whiteboardText = localized("STR_MEETING_SHARE_SELECT_WHITEBOARD");
+  return inputs;
+}
+
+void HXShareSelectWindowController::_getModelArray() {
+  ++generation_;  // a background result still on its way is outdated now
+  const SourceListInputs inputs = snapshotInputs();
+  std::vector<halvex::platform::DisplaySource> displays;
+  std::vector<halvex::platform::WindowSource> windows;
+  if (inputs.contentEnable) {
+    displays = services_.sources->displays();
+    windows = services_.sources->windows();
+  }
+  adoptLists(buildSourceLists(inputs, displays, windows));
+}
+
+void HXShareSelectWindowController::rebuildInBackground() {
+  const std::uint64_t generation = ++generation_;
+  const SourceListInputs inputs = snapshotInputs();
+  auto sources = services_.sources;
+  std::weak_ptr<bool> alive = alive_;
+  modelsQueue_->async([this, generation, inputs, sources, alive] {
+    std::vector<halvex::platform::DisplaySource> displays;
+    std::vector<halvex::platform::WindowSource> windows;
+    if (inputs.contentEnable) {
+      displays = sources->displays();
+      windows = sources->windows();
+    }
+    auto lists = std::make_shared<SourceLists>(buildSourceLists(inputs, displays, windows));
+    RunLoop::post([this, generation, lists, alive] {
+      const auto token = alive.lock();
+      if (!token || !*token || generation != generation_) return;
+      adoptLists(std::move(*lists));
+    });
+  });
+}
+
+void HXShareSelectWindowController::adoptLists(SourceLists lists) {
+  // Named images are read here, on the main thread.
+  for (const CellModelPtr& model : lists.cells) {
+    if (model->shareType == HXShareTypePartialDisplay) {
+      model->image = Halvex::imageNamed(QStringLiteral("content_share_local")).toImage();
+    } else if (model->shareType == HXShareTypeWhiteboard) {
+      model->image = Halvex::imageNamed(QStringLiteral("wb_icon")).toImage();
+    }
+  }
+  for (const CellModelPtr& model : lists.cells) {
+    if (model->shareType != HXShareTypeWindow) continue;
+    // Titles never reach the log file: they may name documents the user keeps private.
+    UILogImpl("UI", 3, "share app: enter: window {} pid {} owner {} bounds {}", model->uniqueId,
+              model->pid, model->windowOwnerName.value_or(std::string()),
+              model->bounds.value_or(std::string()));
+  }
+  std::vector<PictureRequest> requests;
+  for (const CellModelPtr& model : lists.toPicture) {
+    PictureRequest request{model->shareType, model->uniqueId, {}};
+    request.rootFrame = model->windowListFrame.translated(lists.origin).toRect();
+    requests.push_back(request);
+  }
+  lists.toPicture.clear();
+  lists_ = std::move(lists);
+  if (!requests.empty()) {
+    if (picturesPending_ == 0) services_.sources->holdRedirection();
+    picturesPending_ += static_cast<int>(requests.size());
+    pictures_->load(requests);
+  }
+}
+
+void HXShareSelectWindowController::pictureArrived(const PictureRequest& request,
+                                                   const QImage& picture, const QImage& icon) {
+  if (--picturesPending_ == 0) services_.sources->releaseRedirection();
+  // Every model and cell of that source takes it, also after a rebuild that still lists it.
+  for (const CellModelPtr& model : lists_.cells) {
+    if (model->shareType == request.shareType && model->uniqueId == request.uniqueId &&
+        !picture.isNull()) {
+      model->image = picture;
+    }
+  }
+  if (grid_) grid_->setPicture(request.shareType, request.uniqueId, picture, icon);
+}
+
+// ---- grid and selection ----
+
+void HXShareSelectWindowController::_addSubviews() {
+  const std::vector<bool> selected = selection_.gridBuilt(lists_.cells);
+  grid_->rebuild(
+      lists_.cells, selected, [this](const CellModelPtr& model) { _handlerCellSingleClick(model); },
+      [this](const CellModelPtr& model) { _handlerCellDoubleClick(model); });
+}
+
+void HXShareSelectWindowController::_refreshShareBtn() {
+  if (!window_) return;
+  // Sharing needs a selected source the grid shows: without one the button looks disabled and
+  // does nothing.
+  const bool enabled = (_bContentEnable || _bWhiteboardEnable) &&
+                       (!grid_ || selection_.hasSharableSelection(grid_->models()));
+  window_->shareBtn()->setMyEnabled(enabled);
+}
+
+void HXShareSelectWindowController::_handlerCellSingleClick(const CellModelPtr& model) {
+  if (!grid_) return;
+  if (auto marks = selection_.singleClick(model, grid_->models())) grid_->setSelection(*marks);
+  _refreshShareBtn();
+}
+
+void HXShareSelectWindowController::_handlerCellDoubleClick(const CellModelPtr& model) {
+  if (!model) return;
+  // The cell that reported the click may be replaced while the send waits: share after its
+  // handler has returned, holding the model itself rather than the cell.
+  std::weak_ptr<bool> alive = alive_;
+  RunLoop::post([this, alive, model] {
+    const auto token = alive.lock();
+    if (token && *token) shareModel(model);
+  });
+}
+
+void HXShareSelectWindowController::_shareBtnClick() {
+  if (!grid_ || !selection_.hasSharableSelection(grid_->models())) return;
+  shareModel(selection_.selectedModel());
+}
+
+void HXShareSelectWindowController::shareModel(const CellModelPtr& model) {
+  std::optional<QRectF> frame;
+  if (model->shareType == HXShareTypeWindow) {
+    if (auto root = services_.sources->windowFrame(
+            static_cast<halvex::platform::WindowNumber>(model->uniqueId))) {
+      frame = QRectF(*root).translated(-lists_.origin);
+    }
+  }
+  const SharePlan plan = planShare(*model, frame, lists_.displays);
+  if (ScreenCaptureTarget* cover = services_.screenCapture ? services_.screenCapture() : nullptr) {
+    if (plan.partialSharing) cover->setIsPartialSharing(*plan.partialSharing);
+    if (plan.coverBounds) cover->updateWindowsBounds(*plan.coverBounds);
+  }
+  _shareSelectDoubleClick(plan.value);
+}
+
+void HXShareSelectWindowController::_shareSelectDoubleClick(JsonValue value) {
+  orderOut();
+  const bool audio =
+      window_ && !window_->audioBtn()->isHidden() && window_->audioBtn()->isChecked();
+  value["enableAudioCapture"] = audio ? 1 : 0;
+  JsonValue message = JsonValue::object();
+  message[kActionTarget] = HXActionTargetShareSelect;
+  message[kActionType] = HXActionTypeShareSelected;
+  message[kActionValue] = std::move(value);
+  services_.sendJsonWithId33(message);  // nothing of the lists or grid is held across it
+}
+
+// ---- checkboxes ----
+
+void HXShareSelectWindowController::_audioBtnClick() {
+  // Quick successive clicks send one report, 0.3 s after the last; the default mode keeps it
+  // from firing inside the sharing warning's modal loop.
+  _audioCaptureTimer = std::make_unique<halvex::platform::TimerSource>(
+      halvex::platform::kDefaultMode, kAudioReportDelay, false, [this] { _audioCaptureEnable(); });
+  _audioCaptureTimer->start();
+}
+
+void HXShareSelectWindowController::_audioCaptureEnable() {
+  const bool on = window_ && window_->audioBtn()->isChecked();
+  services_.sendMessageToMainApp(valueMessage(HXActionKeyAudioCapture, on));
+}
+
+void HXShareSelectWindowController::_annotaionBtnAction() {
+  const CellModelPtr& selected = selection_.selectedModel();
+  if (ScreenCaptureTarget* cover = services_.screenCapture ? services_.screenCapture() : nullptr) {
+    cover->setIsPartialSharing(selected && selected->shareType == HXShareTypePartialDisplay);
+  }
+  const int state = window_ && window_->annotationBtn()->isChecked() ? 1 : 0;
+  services_.sendJsonWithId33(valueMessage(HXActionKeyOthersAnnotate, state));
+}
+
+// ---- messages ----
+
+void HXShareSelectWindowController::setParamDic(bool contentIsDisabled, bool whiteboardIsDisabled) {
+  if (!_bShowedShareSelect) {
+    // Not shown since the last sources message: refresh the lists only, with the flags in force.
+    rebuildInBackground();
+    return;
+  }
+  _bShowedShareSelect = false;
+  _bContentEnable = !contentIsDisabled;
+  _bWhiteboardEnable = !whiteboardIsDisabled;
+  grid_->clear();
+  _getModelArray();
+  _addSubviews();
+  window_->removeFunctionDisabledView();
+  if (!_bContentEnable && !_bWhiteboardEnable) {
+    window_->addFunctionDisabledView(
+        TCPublicUtil::localizedString("STR_MEETING_SHARE_NOCONTENT_AND_WHITEBOARD_TIP1"),
+        TCPublicUtil::localizedString("STR_MEETING_SHARE_NOCONTENT_AND_WHITEBOARD_TIP2"));
+  }
+  _refreshShareBtn();
+}
+
+void HXShareSelectWindowController::recieveMessage(const JsonValue& message) {
+  using namespace halvex::message;
+  if (readInt64(member(message, kActionTarget)) != HXActionTargetShareSelect ||
+      readInt64(member(message, kActionType)) != HXActionTypeValue) {
+    return;
+  }
+  const JsonValue* value = member(message, kActionValue);
+  switch (readInt64(member(message, kActionKey))) {
+    case HXActionKeySourcesDisabled:
+      if (auto flags = readSourcesDisabled(value)) {
+        setParamDic(flags->contentIsDisabled, flags->whiteboardIsDisabled);
+      }
+      break;
+    case HXActionKeyMainAppName:
+      if (auto name = readMainAppName(value)) setMainAppName(*name);
+      break;
+    case HXActionKeySelectedSource:
+      if (auto id = readSelectedSource(value)) {
+        selection_.setSelectedIndex(*id);
+        if (!window_) preselectedBeforeLoad_ = true;
+      }
+      break;
+    case HXActionKeyAudioCapture:
+      if (auto on = readCheckboxState(value)) {
+        loadWindow();
+        window_->audioBtn()->setChecked(*on);
+      }
+      break;
+    case HXActionKeyOthersAnnotate:
+      if (auto on = readCheckboxState(value)) {
+        loadWindow();
+        window_->annotationBtn()->setChecked(*on);
+      }
+      break;
+    default:
+      break;
+  }
+}

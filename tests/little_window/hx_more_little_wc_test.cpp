@@ -1,0 +1,272 @@
+#include "little_window/hx_more_little_wc.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "kit/buttons/hx_clickable_image_view.h"
+#include "kit/categories/halvex_image.h"
+#include "kit/overlay/hx_space_unmute_view.h"
+#include "little_window/area_buffer.h"
+#include "little_window/hx_video_view.h"
+#include "little_window/little_window_view.h"
+#include "little_window/render/tc_render_layer.h"
+#include "little_window/video_area_writer.h"
+#include "platform/runloop/run_loop.h"
+#include "platform/window/platform_window.h"
+#include "shell/util/tc_public_util.h"
+
+using halvex::little_window::MoreLittleLayoutType;
+using halvex::little_window::SlotFlags;
+using halvex::little_window::solidI420;
+using halvex::little_window::VideoAreaWriter;
+
+namespace {
+
+JsonValue keyed(int key, JsonValue value) {
+  return JsonValue{{"ActionTarget", 5},
+                   {"ActionType", 13},
+                   {"ActionKey", key},
+                   {"ActionValue", std::move(value)}};
+}
+
+class LittleWindowTest : public ::testing::Test {
+ protected:
+  LittleWindowTest() : writer(area.bytes), controller(services()) {}
+
+  LittleWindowServices services() {
+    LittleWindowServices s;
+    s.send = [this](const JsonValue& message) { sent.push_back(message); };
+    s.openArea = [this] {
+      return halvex::little_window::VideoAreaMapping{area.bytes, halvex::test::AreaBuffer::kSize};
+    };
+    s.useDisplayLink = false;
+    return s;
+  }
+  std::vector<std::int64_t> sentTypes() const {
+    std::vector<std::int64_t> types;
+    for (const auto& m : sent) types.push_back(m.at("ActionType").get<std::int64_t>());
+    return types;
+  }
+  static bool shows(const HXClickableImageView* view, const char* image) {
+    return view->normalImage().toImage() == Halvex::imageNamed(image).toImage();
+  }
+  void tickAndSettle() {
+    controller.tickForTests();
+    QCoreApplication::processEvents();
+  }
+
+  halvex::test::AreaBuffer area;
+  VideoAreaWriter writer;
+  std::vector<JsonValue> sent;
+  HXMoreLittleWC controller;
+};
+
+}  // namespace
+
+TEST_F(LittleWindowTest, StateBeforeTheWindowExistsIsAppliedWhenItIsBuilt) {
+  controller.recieveMessage(keyed(225, true));
+  controller.recieveMessage(keyed(209, JsonValue::array({false, false, true, false})));
+  controller.recieveMessage(keyed(212, false));
+  EXPECT_FALSE(controller.isWindowLoaded());
+
+  LittleWindowView* view = controller.window();
+  EXPECT_FALSE(view->nameLabelCenter()->isHidden());
+  EXPECT_EQ(view->nameLabelCenter()->text(), TCPublicUtil::localizedString("STR_ONHOLD_DESC_1"));
+  EXPECT_TRUE(shows(view->micCIV(), "UnmuteMic"));
+  EXPECT_TRUE(shows(view->cameraCIV(), "OpenCamera"));
+  EXPECT_TRUE(view->videoView(0)->onHold());
+
+  controller.recieveMessage(keyed(225, "0"));
+  EXPECT_TRUE(view->nameLabelCenter()->isHidden());
+  EXPECT_TRUE(view->cameraCIV()->isEnabled());
+}
+
+TEST_F(LittleWindowTest, ValuesOfTheWrongFormLeaveTheirMessageWithoutEffect) {
+  controller.recieveMessage(keyed(224, JsonValue::array({"Ada", 3, 2})));
+  EXPECT_EQ(controller.videoInfoName(), "Ada");
+  EXPECT_EQ(controller.videoInfoMuteReason(), 3);
+  EXPECT_EQ(controller.videoInfoLayoutState(), 2);
+  const JsonValue badForms[] = {JsonValue::array({"Bob", 1}), JsonValue::array({1, 1, 1}),
+                                JsonValue::array({"Bob", JsonValue::object(), 1}), "Bob"};
+  for (const JsonValue& bad : badForms) controller.recieveMessage(keyed(224, bad));
+  EXPECT_EQ(controller.videoInfoName(), "Ada");
+  controller.recieveMessage(keyed(212, JsonValue::array({true})));
+  EXPECT_FALSE(controller.videoCaptureRunning());
+  controller.recieveMessage(keyed(223, "yes"));
+  EXPECT_TRUE(controller.localView());
+  // Another target's message is not ours.
+  controller.recieveMessage(JsonValue{
+      {"ActionTarget", 2}, {"ActionType", 13}, {"ActionKey", 223}, {"ActionValue", false}});
+  EXPECT_TRUE(controller.localView());
+  EXPECT_FALSE(controller.isWindowLoaded());
+}
+
+TEST_F(LittleWindowTest, CameraButtonSendsUnlessCapturingAndDisabled) {
+  controller.window();
+  controller.recieveMessage(keyed(212, true));
+  controller.recieveMessage(keyed(213, true));
+  controller._cameraAction();
+  EXPECT_TRUE(sent.empty());
+  controller.recieveMessage(keyed(212, false));
+  controller._cameraAction();
+  EXPECT_EQ(sentTypes(), std::vector<std::int64_t>{42});
+}
+
+TEST_F(LittleWindowTest, HostControlledMicrophoneShowsTheAlertAndSendsNothing) {
+  LittleWindowView* view = controller.window();
+  struct Row {
+    bool muted, handUp;
+    const char* hint;
+  };
+  const Row rows[] = {{true, false, "STR_MEETING_LITTLE_WINDOW_HINT"},
+                      {false, true, "STR_MEETING_LITTLE_WINDOW_HINT"},
+                      {false, false, "STR_MEETING_LITTLE_WINDOW_HINT2"}};
+  for (const Row& row : rows) {
+    controller.recieveMessage(keyed(209, JsonValue::array({true, row.handUp, row.muted, false})));
+    controller._micAction();
+    auto* alert = view->findChild<QMessageBox*>("HXMoreLittleMicAlert");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->informativeText(), TCPublicUtil::localizedString(row.hint));
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    delete alert;
+  }
+  EXPECT_TRUE(sent.empty());
+  controller.recieveMessage(keyed(209, JsonValue::array({false, false, true, false})));
+  controller._micAction();
+  EXPECT_EQ(sentTypes(), std::vector<std::int64_t>{43});
+}
+
+TEST_F(LittleWindowTest, BigButtonHidesAndHandsTheVideosBack) {
+  controller.show();
+  controller._bigAction();
+  EXPECT_FALSE(controller.platformWindow()->isVisible());
+  EXPECT_EQ(sentTypes(), std::vector<std::int64_t>{49});
+}
+
+TEST_F(LittleWindowTest, LayoutsKeepTheTopLeftCornerAndFollowTheCount) {
+  controller.show();
+  const QPointF corner = controller.leftTopCorner();
+  EXPECT_EQ(controller.platformWindow()->frame().height(), 171);
+  writer.setVideoCount(3);
+  tickAndSettle();
+  EXPECT_EQ(controller.lastVideoCount(), 3);
+  QRectF frame = controller.platformWindow()->frame();
+  EXPECT_EQ(frame.size(), QSizeF(240, 481));
+  EXPECT_EQ(QPointF(frame.left(), frame.top() + frame.height()), corner);
+
+  controller._miniAction();
+  EXPECT_EQ(controller.platformWindow()->frame().height(), 72);
+  for (int slot = 0; slot < 4; ++slot) {
+    EXPECT_TRUE(controller.window()->videoView(slot)->isHidden());
+    EXPECT_FALSE(controller.window()->videoView(slot)->videoLayer()->isStarted());
+  }
+  controller.recieveMessage(JsonValue{{"ActionTarget", 5}, {"ActionType", 20}});
+  EXPECT_EQ(controller.curLayoutType(), MoreLittleLayoutType::Multi);
+  EXPECT_EQ(controller.platformWindow()->frame().height(), 481);
+}
+
+TEST_F(LittleWindowTest, LittleLayoutFollowsTheActiveSpeakerAtTheRefresh) {
+  writer.setVideoCount(4);
+  controller.show();
+  tickAndSettle();
+  controller._littleAction();
+  LittleWindowView* view = controller.window();
+  EXPECT_FALSE(view->videoView(0)->isHidden());  // no speaker: tile 0
+  writer.setFlags(2, {.isActiveSpeaker = true});
+  writer.setName(2, "Grace");
+  controller._onUIRefresh();
+  EXPECT_TRUE(view->videoView(0)->isHidden());
+  EXPECT_FALSE(view->videoView(2)->isHidden());
+  EXPECT_EQ(view->videoView(2)->y(), 36);
+  EXPECT_EQ(view->miniViewLabel()->text(),
+            TCPublicUtil::localizedString("STR_LITTLE_WINDOW_SPEAKER_TITLE") + "Grace");
+  EXPECT_TRUE(view->videoView(2)->isActiveSpeaker());
+}
+
+TEST_F(LittleWindowTest, TickHandsFramesAndStateToTheTiles) {
+  writer.setVideoCount(2);
+  writer.setName(1, "Linus");
+  writer.setFlags(1, {.isAudioMute = true, .layoutState = 6});
+  controller.show();
+  for (int i = 0; i < 5; ++i) {
+    writer.writeFrame(1, solidI420(320, 240, 81, 90, 240), 320, 240, 1);
+    tickAndSettle();
+  }
+  HXVideoView* tile = controller.window()->videoView(1);
+  const auto frame = tile->videoLayer()->latestFrame();
+  ASSERT_TRUE(frame.buffer);
+  EXPECT_EQ(frame.width, 320);
+  EXPECT_EQ(frame.height, 240);
+  EXPECT_EQ(frame.rotation, 1);
+  EXPECT_EQ(tile->name(), "Linus");
+  EXPECT_EQ(tile->layoutState(), 6);
+  EXPECT_FALSE(controller.window()->videoView(0)->videoLayer()->latestFrame().buffer);
+}
+
+TEST_F(LittleWindowTest, SpeakerLineWithoutTheArea) {
+  LittleWindowServices s = services();
+  s.openArea = [] { return halvex::little_window::VideoAreaMapping{}; };
+  HXMoreLittleWC noArea(s);
+  noArea.window();
+  noArea.tickForTests();  // nothing to read, nothing breaks
+  EXPECT_EQ(noArea.activeSpeakerDisplayText(),
+            TCPublicUtil::localizedString("STR_LITTLE_WINDOW_SPEAKER_TITLE") +
+                TCPublicUtil::localizedString("STR_LITTLE_WINDOW_NO_SPEAKER_TITLE"));
+}
+
+TEST(LittleWindowPushToTalkGateTest, HoldOpensOnlyAClosedMicrophoneTheHostDoesNotControl) {
+  struct Row {
+    bool muteDisabled, refreshComplete, muted, opens;
+  };
+  // The same rule as the content bar's (microphone muted, last press answered), plus the host's
+  // control of the microphone, which the floating window shows as an alert.
+  const Row rows[] = {
+      {false, true, true, true}, {false, true, false, false}, {false, false, true, false},
+      {true, true, true, false}, {true, false, false, false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(
+        HXMoreLittleWC::canOpenMicBySpaceButton(row.muteDisabled, row.refreshComplete, row.muted),
+        row.opens)
+        << row.muteDisabled << row.refreshComplete << row.muted;
+}
+
+namespace {
+class NullKeySource final : public HXPushToTalk::KeyHoldSource {
+ public:
+  void stopMonitor() override {}
+};
+}  // namespace
+
+TEST_F(LittleWindowTest, SpaceHoldSendsTwiceAndWaitsForTheNextStateAfterAPress) {
+  LittleWindowServices s = services();
+  std::function<void(bool)> report;
+  s.makeKeySource = [&report](std::function<void(bool)> r) {
+    report = std::move(r);
+    return std::make_unique<NullKeySource>();
+  };
+  HXMoreLittleWC window(s);
+  window.recieveMessage(keyed(209, JsonValue::array({false, false, true, true})));
+  ASSERT_TRUE(report);
+  report(true);
+  EXPECT_TRUE(window.pushToTalk()->spaceUnmuteView()->isShowing());
+  report(false);
+  EXPECT_FALSE(window.pushToTalk()->spaceUnmuteView()->isShowing());
+  EXPECT_EQ(sentTypes(), (std::vector<std::int64_t>{43, 43}));
+
+  // Before the main client answers those presses, a hold does nothing.
+  report(true);
+  report(false);
+  EXPECT_EQ(sent.size(), 2u);
+  // An unmuted microphone is never "temporarily unmuted".
+  window.recieveMessage(keyed(209, JsonValue::array({false, false, false, true})));
+  report(true);
+  report(false);
+  EXPECT_EQ(sent.size(), 2u);
+  // Not allowed any more: the monitor stops and the overlay goes.
+  window.recieveMessage(keyed(209, JsonValue::array({false, false, true, false})));
+  EXPECT_FALSE(window.pushToTalk()->isMonitoring());
+  EXPECT_EQ(window.pushToTalk()->spaceUnmuteView(), nullptr);
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QTest>
+
+#include "little_window/hx_more_little_wc.h"
+#include "little_window/hx_video_view.h"
+#include "little_window/little_window_view.h"
+#include "little_window/video_area_writer.h"
+#include "platform/shm/shared_memory.h"
+#include "platform/shm/video_area_layout.h"
+#include "platform/window/platform_window.h"
+#include "support/test_env.h"
+#include "support/x11_fixture.h"
+
+namespace layout = halvex::platform::video_area;
+using halvex::little_window::colourBar;
+using halvex::little_window::SlotFlags;
+using halvex::little_window::solidI420;
+using halvex::little_window::VideoAreaWriter;
+
+namespace {
+
+// The window on a real private segment, written by a test writer, with the real display link,
+// under openbox (the parameter) or with no window manager.
+class LittleWindowXTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    HX_REQUIRE_X();
+    QOpenGLContext gl;
+    HX_REQUIRE(gl.create(), "OpenGL");
+    if (GetParam()) {
+      const std::string problem = manager.start(probe);
+      HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
+    } else if (probe.hasWindowManager()) {
+      GTEST_SKIP() << "a window manager already runs on this display";
+    }
+    segment = halvex::platform::createPrivateSegment(layout::kSegmentSize);
+    ASSERT_NE(segment, -1);
+    auto attached = halvex::platform::attachSharedMemoryId(segment, layout::kAreaEnd);
+    ASSERT_EQ(attached.status, halvex::platform::ShmAttachResult::Status::Attached);
+    area = attached.address;
+    LittleWindowServices services;
+    services.send = [](const JsonValue&) {};
+    services.openArea = [this] {
+      return halvex::little_window::VideoAreaMapping{area, layout::kSegmentSize};
+    };
+    controller = std::make_unique<HXMoreLittleWC>(services);
+  }
+  void TearDown() override {
+    controller.reset();
+    if (area) halvex::platform::detachSharedMemory(area);
+    halvex::platform::removeSegment(segment);
+    manager.stop(probe);
+  }
+
+  // Keeps writing frames into the counted slots until `done` holds.
+  bool writeUntil(int count, const std::function<bool()>& done) {
+    VideoAreaWriter writer(area);
+    return halvex::test::waitUntil(
+        [&] {
+          for (int slot = 0; slot < count; ++slot) {
+            const auto& bar = colourBar(slot + 1);  // yellow, cyan, green, magenta
+            writer.writeFrame(slot, solidI420(320, 180, bar.y, bar.u, bar.v), 320, 180);
+          }
+          QTest::qWait(20);
+          return done();
+        },
+        std::chrono::seconds(10));
+  }
+  QColor screenPixel(QPoint global) {
+    const QImage image =
+        QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage();
+    return image.pixelColor(0, 0);
+  }
+
+  halvex::test::X11Probe probe;
+  halvex::test::WindowManagerProcess manager;
+  int segment = -1;
+  std::uint8_t* area = nullptr;
+  std::unique_ptr<HXMoreLittleWC> controller;
+};
+
+std::string managerName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "openbox" : "noManager";
+}
+
+bool closeTo(QColor got, QColor want) {
+  return std::abs(got.red() - want.red()) < 24 && std::abs(got.green() - want.green()) < 24 &&
+         std::abs(got.blue() - want.blue()) < 24;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(X, LittleWindowXTest, ::testing::Bool(), managerName);
+
+TEST_P(LittleWindowXTest, FourVideosInTheMultiLayoutThenTheSpeakerAlone) {
+  VideoAreaWriter writer(area);
+  writer.setVideoCount(4);
+  for (int slot = 0; slot < 4; ++slot) {
+    writer.setName(slot, "Slot " + std::to_string(slot));
+    writer.setFlags(slot, SlotFlags{});
+  }
+  controller->show();
+  LittleWindowView* view = controller->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  ASSERT_TRUE(
+      writeUntil(4, [&] { return view->height() == 618 && view->videoView(3)->isVisible(); }));
+  // Tiles follow the state 0.3 s late, then draw at their pace: look at the pixels.
+  const QColor yellow(255, 255, 0), cyan(0, 255, 255), green(0, 255, 0), magenta(255, 0, 255);
+  const QColor want[4] = {yellow, cyan, green, magenta};
+  ASSERT_TRUE(writeUntil(4, [&] {
+    for (int slot = 0; slot < 4; ++slot) {
+      HXVideoView* tile = view->videoView(slot);
+      const QPoint centre = tile->mapToGlobal(QPoint(tile->width() / 2, tile->height() / 2 - 20));
+      if (!closeTo(screenPixel(centre), want[slot])) return false;
+    }
+    return true;
+  })) << "tile colours on screen";
+  for (int slot = 0; slot < 4; ++slot)
+    EXPECT_EQ(view->videoView(slot)->mapTo(view, QPoint(0, 0)).y(), 36 + slot * 137);
+
+  // The toolbar comes when the pointer is over the top of the tall window.
+  EXPECT_FALSE(view->toolbarView()->isVisible());
+  probe.click(view->mapToGlobal(QPoint(130, 18)));
+  EXPECT_TRUE(halvex::test::waitUntil([&] { return view->toolbarView()->isVisible(); }));
+
+  // Little: the tile of the active speaker alone.
+  writer.setFlags(2, SlotFlags{.isActiveSpeaker = true});
+  controller->_littleAction();
+  EXPECT_TRUE(halvex::test::waitUntil([&] { return view->height() == 207; }));
+  EXPECT_TRUE(view->videoView(2)->isVisible());
+  EXPECT_FALSE(view->videoView(0)->isVisible());
+  writer.setFlags(2, SlotFlags{});
+  writer.setFlags(1, SlotFlags{.isActiveSpeaker = true});
+  ASSERT_TRUE(writeUntil(4, [&] {
+    HXVideoView* tile = view->videoView(1);
+    return tile->isVisible() && closeTo(screenPixel(tile->mapToGlobal(QPoint(120, 47))), cyan);
+  })) << "the refresh moves the little layout to the new speaker";
+  controller->hide();
+  EXPECT_FALSE(controller->platformWindow()->isVisible());
+}
+
+TEST_P(LittleWindowXTest, ShowingDoesNotTakeTheFocus) {
+  controller->show();
+  LittleWindowView* view = controller->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  QTest::qWait(200);
+  EXPECT_NE(probe.inputFocus(), static_cast<xcb_window_t>(view->winId()));
+  EXPECT_FALSE(view->isActiveWindow());
+}
