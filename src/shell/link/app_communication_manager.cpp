@@ -8,6 +8,7 @@
 #include "platform/log/system_log.h"
 #include "platform/process/linux_process_service.h"
 #include "shell/link/link_constants.h"
+#include "shell/link/log_abbreviation.h"
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
@@ -197,7 +198,8 @@ void AppCommunicationManager::routeNow(std::optional<std::string_view> text) {
   _isOnBangsScreen = message::readBool(message::member(message, kIsOnBangsScreen));
   const std::int64_t key = message::readInt64(message::member(message, kActionKey));
   if (key != HXActionKeyMicLevel)
-    UILogImpl("UI", UILogLevelInfo, "receive message is:{}", text.value_or("(null)"));
+    UILogImpl("UI", UILogLevelInfo, "receive message is:{}",
+              text ? link::abbreviatedForLog(*text) : std::string("(null)"));
   route(message);
 }
 
