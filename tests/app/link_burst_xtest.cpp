@@ -70,8 +70,19 @@ class LinkBurst : public ::testing::Test {
     }
   }
 
-  // The sequence numbers of the posts the companion routed, in the order it did.
-  std::vector<int> routedPosts() {
+  // The sequence numbers of the posts the companion routed, in the order it did, once its log
+  // (written by a thread of its own) shows `count` of them.
+  std::vector<int> routedPosts(std::size_t count) {
+    std::vector<int> order;
+    test::waitUntil(
+        [&] {
+          order = routedPostsSoFar();
+          return order.size() >= count;
+        },
+        10s);
+    return order;
+  }
+  std::vector<int> routedPostsSoFar() {
     std::ifstream log(path("subapp.log").toStdString());
     std::vector<int> order;
     std::string line;
@@ -118,7 +129,7 @@ TEST_F(LinkBurst, BurstOfPostsWithAMainClientThatAnswersSendsEveryAnswerInOrder)
       << mainClient.requestCount() << " answers";
   EXPECT_TRUE(running());
   for (const std::string& request : mainClient.requests()) EXPECT_EQ(request, pidAnswer());
-  EXPECT_EQ(routedPosts(), zeroTo(kPosts));
+  EXPECT_EQ(routedPosts(kPosts), zeroTo(kPosts));
 }
 
 TEST_F(LinkBurst, BurstOfPostsWithAMainClientThatNeverAnswersKeepsThePortAnswered) {
@@ -138,7 +149,7 @@ TEST_F(LinkBurst, BurstOfPostsWithAMainClientThatNeverAnswersKeepsThePortAnswere
   mainClient.startAnswering();
   ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= kPosts; }, 60s))
       << mainClient.requestCount() << " answers";
-  EXPECT_EQ(routedPosts(), zeroTo(kPosts));
+  EXPECT_EQ(routedPosts(kPosts), zeroTo(kPosts));
   EXPECT_TRUE(running());
 }
 

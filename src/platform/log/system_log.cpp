@@ -4,6 +4,9 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -67,6 +70,8 @@ void writeToSyslog(const std::string& line) {
 // written by the caller.
 class SyslogWriter {
  public:
+  static constexpr std::chrono::milliseconds kLinger{20};
+
   static SyslogWriter& instance() {
     // Never destroyed: lines may be logged by static destructors after the exit handler ran.
     static SyslogWriter* writer = [] {
@@ -89,25 +94,45 @@ class SyslogWriter {
       return;
     }
     lines_.push_back(std::move(line));
-    if (waiting_) {
-      waiting_ = false;
-      lock.unlock();
-      wake_.notify_one();
-    }
+    if (!waiting_) return;
+    // On the main thread the writer is woken when the thread is about to sleep, after the reply
+    // the main client waits for has gone out, not in the middle of handling its message.
+    if (deferWakeOnMainThread()) return;
+    waiting_ = false;
+    lock.unlock();
+    wake_.notify_one();
+  }
+
+  // Main thread, from its dispatcher just before it sleeps: hands the queued lines over.
+  void wakeIfLinesWait() {
+    std::unique_lock lock(mutex_);
+    if (!waiting_ || lines_.empty()) return;
+    waiting_ = false;
+    lock.unlock();
+    wake_.notify_one();
   }
 
  private:
   SyslogWriter() : thread_([this] { work(); }) {}
 
+  // While lines keep coming, the thread takes them every kLinger without being woken for each
+  // (one wake-up per message would cost the main thread a system call and a thread switch per
+  // message); once a linger brings nothing, it sleeps until woken for the next line.
   void work() {
     std::deque<std::string> batch;
     std::unique_lock lock(mutex_);
+    bool lingering = false;
     for (;;) {
+      if (lingering && lines_.empty() && !stopping_) {
+        wake_.wait_for(lock, kLinger);
+        lingering = !lines_.empty();
+      }
       while (lines_.empty() && !stopping_) {
         waiting_ = true;
         wake_.wait(lock);
       }
       if (lines_.empty()) return;
+      lingering = true;
       batch.swap(lines_);
       lock.unlock();
       for (const std::string& line : batch) writeToSyslog(line);
@@ -130,6 +155,25 @@ class SyslogWriter {
     running_ = false;
   }
 
+  // Called under mutex_. True when the caller is the main thread of a running Qt application:
+  // its dispatcher wakes the writer before it blocks.
+  bool deferWakeOnMainThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return false;
+    if (hookedDispatcher_ != dispatcher) {
+      hookedDispatcher_ = dispatcher;
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                       [this] { wakeIfLinesWait(); });
+      QObject::connect(dispatcher, &QObject::destroyed, [this] {
+        hookedDispatcher_ = nullptr;
+        wakeIfLinesWait();
+      });
+    }
+    return true;
+  }
+
   void forgetThreadInChild() {
     // Only the forking thread exists in the child; the mutex may have been held by the writer.
     new (&mutex_) std::mutex;
@@ -142,6 +186,8 @@ class SyslogWriter {
   bool running_ = true;
   bool stopping_ = false;
   bool waiting_ = false;  // the thread sleeps and must be woken for a new line
+  // The main thread's dispatcher whose aboutToBlock wakes the writer; main thread only.
+  QAbstractEventDispatcher* hookedDispatcher_ = nullptr;
   std::thread thread_;
 };
 
