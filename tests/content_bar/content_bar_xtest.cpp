@@ -173,6 +173,7 @@ TEST_P(ContentBarXTest, WarningAboveTheBarEndsItsModalRunAtOk) {
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(idOf(bar->window())); }));
   bool sawAbove = false;
   bool okClicked = false;
+  bool okEnded = false;
   RunLoop::post([&] {
     HXSensitiveWordsPromptWC* wc = bar->promptWC();
     QWidget* warning = wc->window();
@@ -191,12 +192,20 @@ TEST_P(ContentBarXTest, WarningAboveTheBarEndsItsModalRunAtOk) {
     settle(200ms);
     okClicked = !wc->prompt();
     for (int i = 0; i < 5; ++i) clock.advance(1s);
-    probe.click(ok);
+    // On a loaded machine a press can reach the server before the window manager has settled
+    // the warning: press again until the run ends, and end it here (failing) if it never does,
+    // so that a lost press fails the test instead of hanging it.
+    okEnded = waitUntil([&] {
+      if (wc->prompt()) probe.click(ok);
+      return !wc->prompt();
+    });
+    if (!okEnded) wc->closePrompt();
   });
   // Returns, and with it the answer to the request, only once the warning closed.
   bar->recieveMessage({{"ActionTarget", 2}, {"ActionType", 61}});
   EXPECT_TRUE(sawAbove);
   EXPECT_FALSE(okClicked);
+  EXPECT_TRUE(okEnded);
   EXPECT_FALSE(bar->promptWC()->prompt());
   EXPECT_TRUE(waitUntil([&] { return !probe.isViewable(idOf(bar->promptWC()->window())); }));
   RunLoop::main().setClock(nullptr);

@@ -142,7 +142,8 @@ void AppCommunicationManager::_mCFNotificationCallback(const std::string& name,
   if (object != link::kFallbackMainClientObject || name != link::kFallbackNotificationName) return;
   const auto text = userInfo.find(link::kFallbackMessageKey);
   if (text == userInfo.end()) return;
-  UILogImpl("UI", UILogLevelInfo, "AppCommu:CFNotification: receive msg is:{}", text->second);
+  UILogImpl("UI", UILogLevelInfo, "AppCommu:CFNotification: receive msg is:{}",
+            link::abbreviatedForLog(text->second));
   _handleMessage(text->second);
 }
 

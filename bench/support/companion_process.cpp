@@ -1,0 +1,131 @@
+#include "support/companion_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace bench {
+namespace {
+
+std::filesystem::path makePrivateFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "halvex-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) std::abort();
+  return pattern;
+}
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const std::filesystem::path& runtime) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devNull, STDOUT_FILENO);
+    ::dup2(devNull, STDERR_FILENO);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+bool accepts(const std::filesystem::path& socketPath) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  const bool connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+    : runtime_(makePrivateFolder()) {
+  pid_ = spawn(program, arguments, runtime_);
+}
+
+ChildProcess::~ChildProcess() {
+  stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(runtime_, ignored);
+}
+
+bool ChildProcess::waitUntilListening(std::chrono::milliseconds limit) const {
+  const auto socketPath = runtime_ / "com.halvex.subappRel";
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (accepts(socketPath)) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+int ChildProcess::runBeside(const std::string& program,
+                            const std::vector<std::string>& arguments) const {
+  const pid_t pid = spawn(program, arguments, runtime_);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ChildProcess::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+ProcessSample sampleProcess(pid_t pid) {
+  ProcessSample sample;
+  const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+  {
+    std::ifstream stat(proc / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // Fields after the command name, which may hold blanks: it ends at the last ')'.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+      if (index == 14) utime = std::stoull(field);
+      if (index == 15) {
+        stime = std::stoull(field);
+        break;
+      }
+    }
+    sample.cpuSeconds = double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+  }
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        sample.contextSwitches += std::stoll(line.substr(line.find(':') + 1));
+    }
+  }
+  std::ifstream status(proc / "status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) sample.residentKiB = std::stoll(line.substr(6));
+  return sample;
+}
+
+std::string buildPath(const std::string& relative) {
+  return std::string(HALVEX_BUILD_DIR) + "/" + relative;
+}
+
+}  // namespace bench

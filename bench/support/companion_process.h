@@ -1,0 +1,48 @@
+#pragma once
+
+// Starting the real program (or another executable) as a child for the whole-process benchmarks:
+// each child gets a runtime folder of its own, so its port never meets another companion's.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class ChildProcess {
+ public:
+  // Starts `program` with `arguments`; XDG_RUNTIME_DIR is a new private folder. The child's
+  // standard output and error go to /dev/null.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  const std::filesystem::path& runtimeFolder() const { return runtime_; }
+
+  // Polls until a connection to the companion's port is accepted; false after `limit`.
+  bool waitUntilListening(std::chrono::milliseconds limit) const;
+  // Runs another program with the same runtime folder and waits for it.
+  int runBeside(const std::string& program, const std::vector<std::string>& arguments) const;
+  void stop();
+
+ private:
+  std::filesystem::path runtime_;
+  pid_t pid_ = -1;
+};
+
+// What the kernel counts for a process, summed over its threads.
+struct ProcessSample {
+  double cpuSeconds = 0;         // user + system time
+  long long contextSwitches = 0;  // voluntary + involuntary: each one a wake-up or a preemption
+  long long residentKiB = 0;
+};
+ProcessSample sampleProcess(pid_t pid);
+
+std::string buildPath(const std::string& relative);
+
+}  // namespace bench
