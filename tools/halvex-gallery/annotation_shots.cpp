@@ -17,10 +17,11 @@ namespace {
 using halvex::gallery::GalleryRegistrar;
 using halvex::gallery::ShotList;
 
-// A manager of the gallery's own: nothing it draws or sends reaches a main client.
+// A manager of the gallery's own: nothing it draws or sends reaches a main client. It lives as
+// long as the program (its window is a shot's): never destroyed after the application is gone.
 ScreenCaptureManager& galleryCover() {
-  static ScreenCaptureManager cover{[](const JsonValue&) {}};
-  return cover;
+  static auto* cover = new ScreenCaptureManager([](const JsonValue&) {});
+  return *cover;
 }
 
 // The toolbar lives as long as the gallery: its window is what the shot shows.
@@ -94,7 +95,7 @@ JsonValue strokeMessage(int seq, const char* colour, int width,
 std::unique_ptr<QWidget> coverShot() {
   ScreenCaptureManager& cover = galleryCover();
   cover.show(std::string("me"));
-  std::vector<std::pair<double, double>> ring, arrow, highlight, tick;
+  std::vector<std::pair<double, double>> ring, arrow, arrowHead, highlight, tick;
   for (int i = 0; i <= 52; ++i) {
     const double a = (-100 + i * 7.2) * M_PI / 180;
     ring.push_back({300 + 150 * std::cos(a), 360 + 170 * std::sin(a)});
@@ -103,12 +104,16 @@ std::unique_ptr<QWidget> coverShot() {
     const double t = i / 16.0;
     arrow.push_back({640 - 180 * t, 700 - 200 * t + 40 * std::sin(M_PI * t)});
   }
+  arrowHead = {{arrow.back().first + 48, arrow.back().second + 4},
+               arrow.back(),
+               {arrow.back().first + 14, arrow.back().second + 64}};
   for (int i = 0; i <= 20; ++i) highlight.push_back({560 + 16.0 * i, 250 + 6 * std::sin(i / 3.0)});
   tick = {{700, 470}, {745, 530}, {835, 380}};
   cover.recieveMessage(strokeMessage(1, "#ff6666ff", 4, ring));
   cover.recieveMessage(strokeMessage(2, "#2081bfff", 4, arrow));
-  cover.recieveMessage(strokeMessage(3, "#ffc7667f", 18, highlight));
-  cover.recieveMessage(strokeMessage(4, "#181818ff", 4, tick));
+  cover.recieveMessage(strokeMessage(3, "#2081bfff", 4, arrowHead));
+  cover.recieveMessage(strokeMessage(4, "#ffc7667f", 18, highlight));
+  cover.recieveMessage(strokeMessage(5, "#181818ff", 4, tick));
   QWidget* window = cover.coverWC().window();
   return std::make_unique<WindowPicture>(window, documentDesktop(window->size()));
 }
