@@ -56,22 +56,20 @@ void BM_Memcpy720pFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy720pFrame);
 
-// One tick with a new frame: the field reads, the checks and the one copy. The tile and its
-// renderer hold the previous frames, as they do on screen.
+// One tick with a new frame: the field reads, the checks and the one copy. The tile holds the
+// previous frame, as it does on screen (its renderer lets go of a frame when its draw ends).
 void BM_ReadNew720pFrame(benchmark::State& state) {
   Area area;
   halvex::little_window::MoreLittleReader reader([](int, const std::string&) {});
-  std::vector<halvex::little_window::VideoFrame> held(2);
+  halvex::little_window::VideoFrame held;
   for (int i = 0; i < 5; ++i) {  // past the frames dropped after a start
     bumpFrame(area.bytes);
     reader.tick(area.bytes, layout::kSegmentSize);
   }
-  std::size_t next = 0;
   for (auto _ : state) {
     bumpFrame(area.bytes);
     auto report = reader.tick(area.bytes, layout::kSegmentSize);
-    held[next] = std::move(*report.perSlot[0].frame);
-    next = 1 - next;
+    held = std::move(*report.perSlot[0].frame);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFrameBytes));

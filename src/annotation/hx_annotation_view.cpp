@@ -49,9 +49,9 @@ QRegion opaqueRegion(const QImage& image) {
   if (ratio != 1.0) {
     QRegion scaled;
     for (const QRect& rect : region)
-      scaled += QRectF(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio,
-                       rect.height() / ratio)
-                    .toAlignedRect();
+      scaled +=
+          QRectF(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio)
+              .toAlignedRect();
     return scaled;
   }
   return region;
@@ -65,8 +65,9 @@ HXAnnotationView::HXAnnotationView(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(false);
   setMouseTracking(false);
   updateCursor();
-  observation_.observe(std::string(halvex::annotation::HXWhiteboardToolbarSelectedChangedNotificaton),
-                       [this](const halvex::Notification& note) { toolbarSelectedChange(note); });
+  observation_.observe(
+      std::string(halvex::annotation::HXWhiteboardToolbarSelectedChangedNotificaton),
+      [this](const halvex::Notification& note) { toolbarSelectedChange(note); });
 }
 
 HXAnnotationView::~HXAnnotationView() = default;
@@ -91,7 +92,11 @@ void HXAnnotationView::updateCursor() {
 
 void HXAnnotationView::toolbarSelectedChange(const halvex::Notification& notification) {
   namespace message = halvex::message;
-  const std::int64_t tool = message::readInt64(message::member(notification.userInfo, "toolIndex"));
+  applyToolbarSelection(message::readInt64(message::member(notification.userInfo, "toolIndex")),
+                        message::readInt64(message::member(notification.userInfo, "colorIndex")));
+}
+
+void HXAnnotationView::applyToolbarSelection(std::int64_t tool, std::int64_t color) {
   if (tool != halvex::annotation::HXWhiteboardToolMouse &&
       tool != halvex::annotation::HXWhiteboardToolClear) {
     selectedTool_ = tool;
@@ -99,7 +104,7 @@ void HXAnnotationView::toolbarSelectedChange(const halvex::Notification& notific
     setBShowedCustomCursor(true);
   }
   if (tool == halvex::annotation::HXWhiteboardToolClear) clear();
-  selectedColor_ = message::readInt64(message::member(notification.userInfo, "colorIndex"));
+  selectedColor_ = color;
 }
 
 qreal HXAnnotationView::backingScaleFactor() const {
@@ -134,8 +139,9 @@ void HXAnnotationView::drawLineWithSequenceId(std::int32_t sequenceId, const Rgb
   UILogImpl("UI", UILogLevelDebug, "{}, seqId={}, points:{} ScaleFactor={:f}", kMethod, sequenceId,
             points.size(), backingScaleFactor());
   const qreal viewWidth = viewWidthFromStandardWidth(standardWidth);
-  auto found = std::find_if(remoteLines_.begin(), remoteLines_.end(),
-                            [sequenceId](const Path& line) { return line->sequenceId == sequenceId; });
+  auto found =
+      std::find_if(remoteLines_.begin(), remoteLines_.end(),
+                   [sequenceId](const Path& line) { return line->sequenceId == sequenceId; });
   Path line;
   if (found != remoteLines_.end()) {
     if (lineFlags & LineFlagStart) {
@@ -154,8 +160,8 @@ void HXAnnotationView::drawLineWithSequenceId(std::int32_t sequenceId, const Rgb
     line->lineWidth = viewWidth;
     remoteLines_.push_back(line);
   }
-  UILogImpl("UI", UILogLevelInfo, "{}, seqId={}, flag={} points:{} width={:f}", kMethod,
-            sequenceId, lineFlags, points.size(), viewWidth);
+  UILogImpl("UI", UILogLevelInfo, "{}, seqId={}, flag={} points:{} width={:f}", kMethod, sequenceId,
+            lineFlags, points.size(), viewWidth);
   for (std::size_t i = 0; i < points.size(); ++i) {
     const QPointF point = viewPointFromStandardPoint(points[i]);
     if (i == 0 && (lineFlags & LineFlagStart))
@@ -242,18 +248,19 @@ void HXAnnotationView::paintEvent(QPaintEvent*) {
   }
   // An eraser in progress punches its hole into a copy of the part of the picture it covers, so
   // that whatever lies below the canvas (its window's background) is not erased with it.
-  const QRect bounds =
-      localPath_->path().boundingRect().adjusted(-localPath_->lineWidth, -localPath_->lineWidth,
-                                                 localPath_->lineWidth, localPath_->lineWidth)
-          .toAlignedRect() &
-      rect();
+  const QRect bounds = localPath_->path()
+                           .boundingRect()
+                           .adjusted(-localPath_->lineWidth, -localPath_->lineWidth,
+                                     localPath_->lineWidth, localPath_->lineWidth)
+                           .toAlignedRect() &
+                       rect();
   if (!cache_.isNull()) {
     painter.setClipRegion(QRegion(rect()).subtracted(bounds));
     painter.drawImage(QPoint(0, 0), cache_);
     painter.setClipping(false);
     const qreal ratio = cache_.devicePixelRatio();
-    QImage part = cache_.copy(QRectF(QPointF(bounds.topLeft()) * ratio, QSizeF(bounds.size()) * ratio)
-                                  .toAlignedRect());
+    QImage part = cache_.copy(
+        QRectF(QPointF(bounds.topLeft()) * ratio, QSizeF(bounds.size()) * ratio).toAlignedRect());
     part.setDevicePixelRatio(ratio);
     {
       QPainter erase(&part);

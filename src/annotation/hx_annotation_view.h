@@ -21,8 +21,8 @@ class HXAnnotationView;
 class HXAnnotationViewDelegate {
  public:
   virtual ~HXAnnotationViewDelegate() = default;
-  virtual void didDrawLineInWhiteboard(HXAnnotationView* view, const halvex::annotation::RgbaColor& color,
-                                       double width,
+  virtual void didDrawLineInWhiteboard(HXAnnotationView* view,
+                                       const halvex::annotation::RgbaColor& color, double width,
                                        const std::vector<halvex::annotation::StandardPoint>& points,
                                        bool isStart, bool isFinish) = 0;
 };
@@ -51,6 +51,9 @@ class HXAnnotationView : public QWidget {
   bool bShowedCustomCursor() const { return showedCustomCursor_; }
   void setBShowedCustomCursor(bool shown);
 
+  // What the toolbar's notification does: tool 1-3 selects that tool and its cursor, tool 4
+  // clears, tool 0 changes nothing; the colour is taken in every case.
+  void applyToolbarSelection(std::int64_t tool, std::int64_t color);
   // Adds a remote line, or points to one (by sequence id), with the flags of the stroke reader.
   void drawLineWithSequenceId(std::int32_t sequenceId, const halvex::annotation::RgbaColor& color,
                               double standardWidth,
@@ -106,16 +109,16 @@ class HXAnnotationView : public QWidget {
   bool showedCustomCursor_ = true;
   bool cursorIsEraser_ = false;
 
-  Path localPath_;            // the local stroke being drawn, or the last one
+  Path localPath_;  // the local stroke being drawn, or the last one
   bool localDragging_ = false;
   // The local stroke's colour and standard width as the wire carries them.
   halvex::annotation::RgbaColor localColor_;
   double localStandardWidth_ = 0;
   bool reporting_ = false;
   bool dropRequested_ = false;
-  bool ignoreEndLine_ = true;  // a redraw leaves out the local stroke in progress
-  std::vector<Path> drawedPaths_;   // painted list, in finishing order
-  std::vector<Path> remoteLines_;   // remote line table
+  bool ignoreEndLine_ = true;      // a redraw leaves out the local stroke in progress
+  std::vector<Path> drawedPaths_;  // painted list, in finishing order
+  std::vector<Path> remoteLines_;  // remote line table
 
   QImage cache_;  // the painted list, drawn once; rebuilt when `cacheDirty_`
   bool cacheDirty_ = true;

@@ -42,8 +42,8 @@ void HXToobarButton::setTitleStr(const QString& title) {
 }
 
 QRect HXToobarButton::imageFrame() const {
-  // Frames were laid out from the bottom edge: the small icon at 20 above it, 36 high.
-  if (showSmallImage_) return QRect(7, height() - 20 - 36, 36, 36);
+  // Frames were laid out from the bottom edge: the small icon 20 above it, 36 square, centred.
+  if (showSmallImage_) return QRect((width() - 36) / 2, height() - 20 - 36, 36, 36);
   return rect();
 }
 

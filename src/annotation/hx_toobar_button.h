@@ -20,7 +20,7 @@ class HXToobarButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  static constexpr QSize kSize{50, 60};
+  static constexpr QSize kSize{58, 60};
 
   explicit HXToobarButton(QWidget* parent = nullptr);
 

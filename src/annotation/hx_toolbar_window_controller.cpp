@@ -44,7 +44,8 @@ HXToolbarWindowController::HXToolbarWindowController(ToolbarServices services)
   if (!services_.coverManager)
     services_.coverManager = [] { return &ScreenCaptureManager::shareInstance(); };
   if (!services_.now) services_.now = [] { return QDateTime::currentSecsSinceEpoch(); };
-  if (!services_.downloadFolder) services_.downloadFolder = [] { return annotation::downloadFolder(); };
+  if (!services_.downloadFolder)
+    services_.downloadFolder = [] { return annotation::downloadFolder(); };
   if (!services_.capture) {
     services_.capture = [](const QRect& rect, std::function<void(QImage)> done) {
       // Our windows above the cover (this toolbar, the content bar) are left out of the picture.
@@ -161,7 +162,9 @@ void HXToolbarWindowController::penClick() { selectTool(penButton(), HXWhiteboar
 void HXToolbarWindowController::highliterClick() {
   selectTool(highlighterButton(), HXWhiteboardToolHighlighter);
 }
-void HXToolbarWindowController::eraserClick() { selectTool(eraserButton(), HXWhiteboardToolEraser); }
+void HXToolbarWindowController::eraserClick() {
+  selectTool(eraserButton(), HXWhiteboardToolEraser);
+}
 
 void HXToolbarWindowController::mouseClick() {
   ensureWindow();

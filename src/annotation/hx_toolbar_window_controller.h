@@ -22,14 +22,14 @@ class ScreenCaptureManager;
 namespace halvex::platform {
 class PlatformWindow;
 class HoverRegion;
-}
+}  // namespace halvex::platform
 
 // What the toolbar needs from outside; tests replace each piece.
 struct ToolbarServices {
-  halvex::annotation::MessageSender sender;  // the link by default
+  halvex::annotation::MessageSender sender;             // the link by default
   std::function<ScreenCaptureManager*()> coverManager;  // the process's manager by default
-  std::function<std::int64_t()> now;          // seconds since 1970
-  std::function<QString()> downloadFolder;    // the XDG download folder
+  std::function<std::int64_t()> now;                    // seconds since 1970
+  std::function<QString()> downloadFolder;              // the XDG download folder
   // Takes the picture of `qtRect` (the cover and what lies below it) and hands it on later.
   std::function<void(const QRect& qtRect, std::function<void(QImage)> done)> capture;
 };

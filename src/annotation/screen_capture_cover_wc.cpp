@@ -2,6 +2,7 @@
 
 #include "annotation/screen_grab.h"
 #include "annotation/stroke_text.h"
+#include "annotation/whiteboard_tools.h"
 #include "platform/geometry/screens.h"
 #include "platform/log/system_log.h"
 #include "platform/window/compositing.h"
@@ -32,6 +33,23 @@ ScreenCaptureCoverWC::ScreenCaptureCoverWC(halvex::annotation::MessageSender sen
     window_->setGeometry(platform::roundedRect(primary.qtGeometry));
   connect(&platform::Compositing::instance(), &platform::Compositing::activeChanged, this,
           [this] { updatePresentation(); });
+  observation_.observe(
+      std::string(halvex::annotation::HXWhiteboardToolbarSelectedChangedNotificaton),
+      [this](const halvex::Notification& note) {
+        const std::int64_t tool = message::readInt64(message::member(note.userInfo, "toolIndex"));
+        if (tool == halvex::annotation::HXWhiteboardToolPen ||
+            tool == halvex::annotation::HXWhiteboardToolHighlighter ||
+            tool == halvex::annotation::HXWhiteboardToolEraser)
+          lastTool_ = tool;
+        lastColor_ = message::readInt64(message::member(note.userInfo, "colorIndex"));
+      });
+}
+
+void ScreenCaptureCoverWC::setWindowFrame(const QRectF& yUpFrame) {
+  platform_->setFrame(yUpFrame);
+  window_->setBackdrop(QImage());  // a picture of another place
+  window_->update();
+  updatePresentation();
 }
 
 ScreenCaptureCoverWC::~ScreenCaptureCoverWC() {
@@ -53,6 +71,7 @@ void ScreenCaptureCoverWC::show() {
     annotationView_->setGeometry(QRect());  // made with a zero frame, sized below
     annotationView_->setDelegate(this);
     annotationView_->setVisibleRegionChanged([this] { updatePresentation(); });
+    annotationView_->applyToolbarSelection(lastTool_, lastColor_);
     annotationView_->setBShowedCustomCursor(!bUseMouseNow_);
     annotationView_->show();
   }
@@ -70,12 +89,12 @@ void ScreenCaptureCoverWC::show() {
 }
 
 void ScreenCaptureCoverWC::hide() {
+  shown_ = false;  // first, so that nothing below maps the cover again on its way out
   setIgnoresMouse(true);
   if (annotationView_) {
     annotationView_->dropWhenIdle();
     annotationView_ = nullptr;
   }
-  shown_ = false;
   ++backdropGeneration_;
   updatePresentation();
   UILogImpl("UI", UILogLevelInfo, "{}", "-[ScreenCaptureCoverWC hide]");
@@ -176,9 +195,9 @@ void ScreenCaptureCoverWC::updatePresentation() {
   } else {
     window_->setBackdrop(QImage());
   }
-  const QRegion region =
-      annotationView_ ? annotationView_->visibleRegion().translated(annotationView_->pos())
-                      : QRegion();
+  const QRegion region = annotationView_
+                             ? annotationView_->visibleRegion().translated(annotationView_->pos())
+                             : QRegion();
   if (region.isEmpty()) {
     // An empty shape would show the whole window black: nothing to show, nothing mapped.
     if (platform_->isVisible()) platform_->orderOut();

@@ -10,6 +10,7 @@
 #include "annotation/annotation_send.h"
 #include "annotation/hx_annotation_view.h"
 #include "annotation/hx_key_window.h"
+#include "common/notification_center/notification_center.h"
 #include "shell/message/json_value.h"
 
 namespace halvex::platform {
@@ -31,6 +32,8 @@ class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
 
   void show();
   void hide();
+  // Sets the cover's frame (y-up global coordinates); the canvas keeps its frame.
+  void setWindowFrame(const QRectF& yUpFrame);
   // A message for the cover, or the in-process dictionary {"useMouse": bool}.
   void recieveMessage(const JsonValue& message);
   // The annotation rectangle in the main client's y-up global coordinates (or, while part of the
@@ -73,6 +76,11 @@ class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
   bool isPartialSharing_ = false;
   bool shown_ = false;
   std::optional<std::string> userId_;
+  // The toolbar's last drawing tool and colour: a canvas made by a later show starts with them,
+  // so that it draws what the toolbar shows.
+  std::int64_t lastTool_ = 1;
+  std::int64_t lastColor_ = 4;
+  halvex::NotificationObservation observation_;
   QRectF annotationViewRect_;
   // Counts backdrop requests, so a picture that arrives after the state moved on is dropped.
   unsigned backdropGeneration_ = 0;

@@ -29,8 +29,7 @@ void ScreenCaptureManager::recieveMessage(const JsonValue& message) {
 }
 
 void ScreenCaptureManager::updateWindowsBounds(const QRectF& frame) {
-  coverWC_.platformWindow()->setFrame(frame);
-  coverWC_.window()->update();
+  coverWC_.setWindowFrame(frame);
 }
 
 std::int64_t ScreenCaptureManager::getCoverWindowNumber() {

@@ -31,24 +31,52 @@ QImage readScreen(const QRect& qtRect) {
 
 }  // namespace
 
-void grabScreenBeneathOurWindows(const QRect& qtRect, int highestLevelShown,
-                                 std::function<void(QImage)> done) {
-  std::vector<QPointer<QWidget>> hidden;
+namespace {
+
+using Hidden = std::vector<QPointer<QWidget>>;
+
+// Orders out our windows above the level that show now; false when there were none.
+bool hideWindowsAbove(int highestLevelShown, Hidden& hidden) {
+  bool any = false;
   for (platform::PlatformWindow* window : platform::PlatformWindow::all()) {
     if (window->level() > highestLevelShown && window->isVisible()) {
       hidden.emplace_back(window->widget());
       window->orderOut();
+      any = true;
     }
   }
-  platform::RunLoop::postAfter(kRepaintPause, [qtRect, hidden, done = std::move(done)] {
-    QImage picture = readScreen(qtRect);
-    for (const QPointer<QWidget>& widget : hidden) {
-      if (widget == nullptr) continue;
-      if (platform::PlatformWindow* window = platform::PlatformWindow::of(widget))
-        window->orderFront();
-    }
-    done(std::move(picture));
-  });
+  return any;
+}
+
+// A window of ours may be shown during the pause (the toolbar, shown by a message): it is hidden
+// too and the pause starts again, a few times at most.
+constexpr int kMaxPauses = 4;
+
+void grabAfterPause(const QRect& qtRect, int highestLevelShown, Hidden hidden, int pauses,
+                    std::function<void(QImage)> done) {
+  platform::RunLoop::postAfter(
+      kRepaintPause, [=, hidden = std::move(hidden), done = std::move(done)]() mutable {
+        if (pauses + 1 < kMaxPauses && hideWindowsAbove(highestLevelShown, hidden)) {
+          grabAfterPause(qtRect, highestLevelShown, std::move(hidden), pauses + 1, std::move(done));
+          return;
+        }
+        QImage picture = readScreen(qtRect);
+        for (const QPointer<QWidget>& widget : hidden) {
+          if (widget == nullptr) continue;
+          if (platform::PlatformWindow* window = platform::PlatformWindow::of(widget))
+            window->orderFront();
+        }
+        done(std::move(picture));
+      });
+}
+
+}  // namespace
+
+void grabScreenBeneathOurWindows(const QRect& qtRect, int highestLevelShown,
+                                 std::function<void(QImage)> done) {
+  Hidden hidden;
+  hideWindowsAbove(highestLevelShown, hidden);
+  grabAfterPause(qtRect, highestLevelShown, std::move(hidden), 0, std::move(done));
 }
 
 }  // namespace halvex::annotation

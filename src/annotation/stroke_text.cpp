@@ -91,8 +91,7 @@ RgbaColor colorFromText(std::string_view text) {
 }
 
 std::string writeStrokeText(const RgbaColor& strokeColor, double standardWidth,
-                            const std::vector<StandardPoint>& points, bool isStart,
-                            bool isFinish) {
+                            const std::vector<StandardPoint>& points, bool isStart, bool isFinish) {
   RgbaColor color = strokeColor;
   // The canvas's own white stands for the eraser on the wire.
   if (color == opaqueRgb(245, 245, 245)) color = kClearColor;
@@ -123,8 +122,8 @@ StrokeMessage readStrokeText(const JsonValue& value, const std::optional<std::st
   if (type != 1) return result;
   result.kind = StrokeMessage::Kind::Line;
   // Cut to the low 32 bits, as the canvas keys lines by a 32-bit id.
-  result.sequenceId = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(static_cast<std::uint64_t>(message::readInt64(member(object, "seq")))));
+  result.sequenceId = static_cast<std::int32_t>(static_cast<std::uint32_t>(
+      static_cast<std::uint64_t>(message::readInt64(member(object, "seq")))));
   if (isNonEmptyText(textOf(member(object, "c")))) result.flags |= LineFlagCarriesC;
 
   const JsonValue* points = member(object, "p");

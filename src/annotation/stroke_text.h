@@ -41,8 +41,7 @@ RgbaColor colorFromText(std::string_view text);
 // The first message (isStart) carries the first point with "c" and "w"; the second (isFinish)
 // marks its last point with "w": 0.
 std::string writeStrokeText(const RgbaColor& color, double standardWidth,
-                            const std::vector<StandardPoint>& points, bool isStart,
-                            bool isFinish);
+                            const std::vector<StandardPoint>& points, bool isStart, bool isFinish);
 
 // What an incoming stroke text asks of the canvas.
 struct StrokeMessage {

@@ -73,32 +73,36 @@ void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
   TCExtention::setBackgroundColor(layout.backView, HXColor::black()(0.9));
 
   QWidget* panel = layout.backView;
-  layout.closeBtn = makeButton(panel, 0, {"an_tool_close", "an_tool_close", "an_tool_close_hover",
-                                          nullptr, false});
+  layout.closeBtn = makeButton(
+      panel, 0, {"an_tool_close", "an_tool_close", "an_tool_close_hover", nullptr, false});
   // The mouse and clear images are named with "on" and "off" the other way round.
-  layout.mouseBtn = makeButton(panel, 1, {"wb_tool_mouse_off", "wb_tool_mouse_on",
-                                          "wb_tool_mouse_hover", "STR_MEETING_SHARE_TOOL_MOUSE",
-                                          false});
-  layout.penBtn = makeButton(panel, 2, {"wb_tool_pen_on", "wb_tool_pen_off", "wb_tool_pen_cover",
-                                        "STR_MEETING_SHARE_TOOL_PEN", false});
+  layout.mouseBtn = makeButton(panel, 1,
+                               {"wb_tool_mouse_off", "wb_tool_mouse_on", "wb_tool_mouse_hover",
+                                "STR_MEETING_SHARE_TOOL_MOUSE", false});
+  layout.penBtn = makeButton(panel, 2,
+                             {"wb_tool_pen_on", "wb_tool_pen_off", "wb_tool_pen_cover",
+                              "STR_MEETING_SHARE_TOOL_PEN", false});
   layout.highliterBtn =
-      makeButton(panel, 3, {"wb_tool_highliter_on", "wb_tool_highliter_off",
-                            "wb_tool_highliter_cover", "STR_MEETING_SHARE_TOOL_HIGNLIGNTER", false});
-  layout.eraserBtn = makeButton(panel, 4, {"wb_tool_eraser_on", "wb_tool_eraser_off",
-                                           "wb_tool_eraser_cover", "STR_MEETING_SHARE_TOOL_ERASER",
-                                           false});
-  layout.clearBtn = makeButton(panel, 5, {"wb_tool_clear_off", "wb_tool_clear_on",
-                                          "wb_tool_clear_cover", "STR_MEETING_SHARE_TOOL_CLEAR",
-                                          true});
-  layout.colorBtn = makeButton(panel, 6, {nullptr, "wb_tool_color4_on", "wb_tool_color4_cover",
-                                          "STR_MEETING_SHARE_TOOL_COLOR", true});
-  layout.saveBtn = makeButton(panel, 7, {"wb_tool_save_on", "wb_tool_save_on",
-                                         "wb_tool_save_hover", "STR_MEETING_SHARE_TOOL_SAVE", true});
+      makeButton(panel, 3,
+                 {"wb_tool_highliter_on", "wb_tool_highliter_off", "wb_tool_highliter_cover",
+                  "STR_MEETING_SHARE_TOOL_HIGNLIGNTER", false});
+  layout.eraserBtn = makeButton(panel, 4,
+                                {"wb_tool_eraser_on", "wb_tool_eraser_off", "wb_tool_eraser_cover",
+                                 "STR_MEETING_SHARE_TOOL_ERASER", false});
+  layout.clearBtn = makeButton(panel, 5,
+                               {"wb_tool_clear_off", "wb_tool_clear_on", "wb_tool_clear_cover",
+                                "STR_MEETING_SHARE_TOOL_CLEAR", true});
+  layout.colorBtn = makeButton(
+      panel, 6,
+      {nullptr, "wb_tool_color4_on", "wb_tool_color4_cover", "STR_MEETING_SHARE_TOOL_COLOR", true});
+  layout.saveBtn = makeButton(panel, 7,
+                              {"wb_tool_save_on", "wb_tool_save_on", "wb_tool_save_hover",
+                               "STR_MEETING_SHARE_TOOL_SAVE", true});
 
   layout.colorView = new QWidget(window);
   const int colorCentre = layout.colorBtn->geometry().center().x();
-  layout.colorView->setGeometry(colorCentre - kPaletteWidth / 2, kPanelHeight + kGap,
-                                kPaletteWidth, kPaletteHeight);
+  layout.colorView->setGeometry(colorCentre - kPaletteWidth / 2, kPanelHeight + kGap, kPaletteWidth,
+                                kPaletteHeight);
   TCExtention::setCornerRadius(layout.colorView, kRadius);
   TCExtention::setBackgroundColor(layout.colorView, HXColor::black()(0.9));
   const char* chipImages[4][2] = {{"wb_tool_color1_on", "wb_tool_color1_cover"},
@@ -116,7 +120,8 @@ void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
   }
 
   layout.tipView = new HXCornerView(window);
-  layout.tipView->setTextString(TCPublicUtil::localizedString("STR_MEETING_ANNOTATION_DOWNLOAD_TIP"));
+  layout.tipView->setTextString(
+      TCPublicUtil::localizedString("STR_MEETING_ANNOTATION_DOWNLOAD_TIP"));
   layout.tipView->setTextColor(HXColor::white()(0.9));
   layout.tipView->setTextFontSize(12);
   layout.tipView->setBackgroundColor(HXColor::black()(0.8));

@@ -1,6 +1,7 @@
 #include "annotation/hx_toolbar_window_controller.h"
 #include "annotation/screen_capture_manager.h"
 #include "app/app_delegate.h"
+#include "incoming_notice/hx_incoming_notice_window_controller.h"
 #include "share_select/hx_share_select_window_controller.h"
 #include "little_window/hx_more_little_wc.h"
 #include "content_bar/content_bar_controller.h"
@@ -10,6 +11,9 @@
 
 WindowTargets programWindowTargets() {
   WindowTargets targets;
+  targets.makeIncomingNotice = []() -> std::unique_ptr<IncomingNoticeTarget> {
+    return std::make_unique<HXIncomingNoticeWindowController>();
+  };
   targets.makeAnnotationBar = []() -> std::unique_ptr<AnnotationBarTarget> {
     return std::make_unique<HXToolbarWindowController>();
   };

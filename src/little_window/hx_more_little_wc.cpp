@@ -77,6 +77,8 @@ void HXMoreLittleWC::windowDidLoad() {
   options.movableByBackground = true;
   platformWindow_ = halvex::platform::PlatformWindow::attach(view_, options);
   initUI();
+  for (int slot = 0; slot < lw::kSlotCount; ++slot)
+    frameSinks_[static_cast<std::size_t>(slot)] = view_->videoView(slot);
   if (services_.openArea) area_ = services_.openArea();
   if (services_.useDisplayLink) {
     displayLink_ =
@@ -248,8 +250,8 @@ void HXMoreLittleWC::_doSomethingRepeat() {
   for (int slot = 0; slot < lw::kSlotCount; ++slot) {
     const lw::SlotReport& slotReport = report.perSlot[static_cast<std::size_t>(slot)];
     if (!slotReport.read) continue;
-    // The tiles outlive every tick: the link is stopped before the window goes.
-    if (slotReport.frame && view_) view_->videoView(slot)->inputFrame(*slotReport.frame);
+    HXVideoView* sink = frameSinks_[static_cast<std::size_t>(slot)];
+    if (slotReport.frame && sink) sink->inputFrame(*slotReport.frame);
     if (slotReport.stateChanged) {
       halvex::platform::RunLoop::post([self = self_, slot, state = slotReport.state] {
         if (*self) (*self)->applySlotState(slot, state);

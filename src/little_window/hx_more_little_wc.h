@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +135,9 @@ class HXMoreLittleWC : public LittleWindowTarget {
   std::unique_ptr<halvex::platform::TimerSource> refreshTimer_;
   // The reader belongs to whichever thread ticks: the display link's while it runs, else ours.
   halvex::little_window::MoreLittleReader reader_;
+  // The tiles the tick hands frames to: set when the window is built, before the link can run,
+  // and never changed after; the tiles live until the controller has stopped the link.
+  std::array<HXVideoView*, halvex::little_window::kSlotCount> frameSinks_{};
   // Shared with blocks posted by the tick: cleared when the controller goes.
   std::shared_ptr<HXMoreLittleWC*> self_;
 

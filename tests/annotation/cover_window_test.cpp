@@ -5,6 +5,8 @@
 
 #include "annotation/screen_capture_manager.h"
 #include "annotation/stroke_text.h"
+#include "annotation/whiteboard_tools.h"
+#include "common/notification_center/notification_center.h"
 #include "platform/geometry/screens.h"
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
@@ -26,7 +28,8 @@ JsonValue coverMessage(std::int64_t type, JsonValue value = nullptr) {
 }
 
 JsonValue rectMessage(const char* text) {
-  return {{kActionTarget, HXActionTargetAnnotationBar}, {kActionType, HXActionTypeRect},
+  return {{kActionTarget, HXActionTargetAnnotationBar},
+          {kActionType, HXActionTypeRect},
           {kActionValue, text}};
 }
 
@@ -156,7 +159,23 @@ TEST_F(CoverTest, LocalStrokesLeaveAsStrokeTextAndOwnStrokesComeBackUnpainted) {
   EXPECT_EQ(second["p"][0]["w"], 0);
 
   const std::size_t painted = view->drawedPaths().size();
-  manager.recieveMessage(coverMessage(HXActionTypeStrokeIn, lineText(9, "#ff6666ff", 300, true, "me")));
+  manager.recieveMessage(
+      coverMessage(HXActionTypeStrokeIn, lineText(9, "#ff6666ff", 300, true, "me")));
   EXPECT_EQ(view->drawedPaths().size(), painted) << "own stroke: held, not painted";
   EXPECT_EQ(view->drawingRemoteCommands().size(), 1u);
+}
+
+TEST_F(CoverTest, ANewCanvasDrawsWithTheToolbarsLastChoice) {
+  manager.show(std::string("me"));
+  halvex::NotificationCenter::defaultCenter().post(
+      HXWhiteboardToolbarSelectedChangedNotificaton, nullptr,
+      {{"toolIndex", HXWhiteboardToolHighlighter}, {"colorIndex", 2}});
+  halvex::NotificationCenter::defaultCenter().post(
+      HXWhiteboardToolbarSelectedChangedNotificaton, nullptr,
+      {{"toolIndex", HXWhiteboardToolClear}, {"colorIndex", 2}});
+  manager.hide();
+  manager.show(std::string("me"));
+  ASSERT_NE(wc().annotationView(), nullptr);
+  EXPECT_EQ(wc().annotationView()->selectedTool(), HXWhiteboardToolHighlighter);
+  EXPECT_EQ(wc().annotationView()->selectedColor(), 2);
 }

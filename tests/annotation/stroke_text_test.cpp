@@ -60,9 +60,9 @@ TEST(StrokeTextTest, ColorFromEveryTextForm) {
       {"0", kClearColor},   // nothing after the first character
       {"##0", kClearColor},
       {"#", kClearColor},
-      {"#12345", bytes(0, 1, 0x23, 0x45)},       // leading digits of another length: low bytes
-      {"#ff0000ffzz", bytes(255, 0, 0, 255)},    // trailing junk after the digits is ignored
-      {"#zz", bytes(0, 0, 0, 0)},                // no digits reads 0
+      {"#12345", bytes(0, 1, 0x23, 0x45)},     // leading digits of another length: low bytes
+      {"#ff0000ffzz", bytes(255, 0, 0, 255)},  // trailing junk after the digits is ignored
+      {"#zz", bytes(0, 0, 0, 0)},              // no digits reads 0
       {"#ffffffffffffffffff", bytes(255, 255, 255, 255)},  // beyond 64 bits saturates
       {"#11223344556677", bytes(0x44, 0x55, 0x66, 0x77)},
   };
@@ -96,8 +96,8 @@ TEST(StrokeTextTest, WriterMakesTheTwoMessagesOfAStroke) {
   EXPECT_EQ(halvex::message::decodeJson(writeStrokeText(kClearColor, 30, {}, false, true))["p"],
             JsonValue::array());
   // The eraser, and the canvas white that stands for it.
-  EXPECT_EQ(halvex::message::decodeJson(writeStrokeText(kClearColor, 30, {{1, 1}}, true,
-                                                        false))["p"][0]["c"],
+  EXPECT_EQ(halvex::message::decodeJson(
+                writeStrokeText(kClearColor, 30, {{1, 1}}, true, false))["p"][0]["c"],
             "#00000000");
   EXPECT_EQ(halvex::message::decodeJson(
                 writeStrokeText(opaqueRgb(245, 245, 245), 30, {{1, 1}}, true, false))["p"][0]["c"],
@@ -128,10 +128,10 @@ TEST(StrokeTextTest, ReaderFlagsAndDefaults) {
     unsigned flags;
     double width;
   } rows[] = {
-      {R"({"type":1,"seq":5,"p":[{"x":1,"y":2,"c":"#ff6666ff","w":3}]})",
-       StrokeMessage::Kind::Line, LineFlagStart, 3},
-      {R"({"type":1,"seq":5,"p":[{"x":1,"y":2,"c":"#ff6666ff","w":0}]})",
-       StrokeMessage::Kind::Line, LineFlagStart | LineFlagFinish, 0},
+      {R"({"type":1,"seq":5,"p":[{"x":1,"y":2,"c":"#ff6666ff","w":3}]})", StrokeMessage::Kind::Line,
+       LineFlagStart, 3},
+      {R"({"type":1,"seq":5,"p":[{"x":1,"y":2,"c":"#ff6666ff","w":0}]})", StrokeMessage::Kind::Line,
+       LineFlagStart | LineFlagFinish, 0},
       {R"({"type":1,"seq":5,"p":[{"x":1,"y":2,"c":"#ff6666ff","w":"0"}]})",
        StrokeMessage::Kind::Line, LineFlagStart | LineFlagFinish, 0},
       {R"({"type":"1","p":[{"x":1,"y":2},{"x":3,"y":4,"w":"0.0"}]})", StrokeMessage::Kind::Line,
@@ -151,8 +151,7 @@ TEST(StrokeTextTest, ReaderFlagsAndDefaults) {
       {R"(not json)", StrokeMessage::Kind::Ignored, 0, 200},
       {R"()", StrokeMessage::Kind::Ignored, 0, 200},
       // Widths: negative reads 0, a text is read as a number, junk reads 0.
-      {R"({"type":1,"p":[{"c":"#ff0000ff","w":-5}]})", StrokeMessage::Kind::Line, LineFlagStart,
-       0},
+      {R"({"type":1,"p":[{"c":"#ff0000ff","w":-5}]})", StrokeMessage::Kind::Line, LineFlagStart, 0},
       {R"({"type":1,"p":[{"c":"#ff0000ff","w":"12.5px"},{"x":1}]})", StrokeMessage::Kind::Line,
        LineFlagStart, 12.5},
       {R"({"type":1,"p":[{"c":"#ff0000ff","w":1e300},{"x":1}]})", StrokeMessage::Kind::Line,

@@ -58,7 +58,8 @@ class ToolbarTest : public ::testing::Test {
     const auto type = m.value(kActionType, 0);
     if (type == HXActionTypeValue)
       return std::to_string(m.value(kActionKey, 0)) + " " + m[kActionValue].dump();
-    if (m.contains(kActionValue)) return std::to_string(type) + " " + m[kActionValue].get<std::string>();
+    if (m.contains(kActionValue))
+      return std::to_string(type) + " " + m[kActionValue].get<std::string>();
     return std::to_string(type);
   }
 
@@ -98,13 +99,19 @@ TEST_F(ToolbarTest, ToolAndColourClicks) {
        {"note 4 4", "227 [4,4]"},
        2,
        false},
-      {"colour 1 with the highlighter", [](auto& t) { t.colorChipClick(1); },
-       {"note 2 1", "227 [2,1]"}, 2, false},
+      {"colour 1 with the highlighter",
+       [](auto& t) { t.colorChipClick(1); },
+       {"note 2 1", "227 [2,1]"},
+       2,
+       false},
       {"eraser", [](auto& t) { t.eraserClick(); }, {"note 3 1", "227 [3,1]"}, 3, false},
       {"colour with the eraser is silent", [](auto& t) { t.colorChipClick(2); }, {}, 3, false},
       {"mouse", [](auto& t) { t.mouseClick(); }, {"227 [0,2]"}, 0, true},
-      {"colour with the mouse posts tool 0", [](auto& t) { t.colorChipClick(3); },
-       {"note 0 3", "227 [0,3]"}, 0, true},
+      {"colour with the mouse posts tool 0",
+       [](auto& t) { t.colorChipClick(3); },
+       {"note 0 3", "227 [0,3]"},
+       0,
+       true},
       {"mouse again does nothing", [](auto& t) { t.mouseClick(); }, {}, 0, true},
       {"show selects the pen", [](auto& t) { t.show(); }, {"note 1 3", "227 [1,3]"}, 1, false},
       {"reset with the eraser: silent colour, then the pen with red",
@@ -115,8 +122,11 @@ TEST_F(ToolbarTest, ToolAndColourClicks) {
        {"note 3 3", "227 [3,3]", "note 1 4", "227 [1,4]"},
        1,
        false},
-      {"close lets the mouse through and tells the bar", [](auto& t) { t.closeAction(); },
-       {"45 shareContent"}, 1, true},
+      {"close lets the mouse through and tells the bar",
+       [](auto& t) { t.closeAction(); },
+       {"45 shareContent"},
+       1,
+       true},
   };
   for (const Row& row : rows) {
     row.step(*toolbar);
@@ -132,7 +142,8 @@ TEST_F(ToolbarTest, ToolAndColourClicks) {
 }
 
 TEST_F(ToolbarTest, WhiteboardTargetLeavesThePassThroughAlone) {
-  toolbar->recieveMessage({{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 228}, {kActionValue, "1"}});
+  toolbar->recieveMessage(
+      {{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 228}, {kActionValue, "1"}});
   EXPECT_EQ(toolbar->currentAnnotationTarget(), 1);
   cover.recieveMessage({{"useMouse", true}});
   toolbar->highliterClick();
@@ -141,7 +152,8 @@ TEST_F(ToolbarTest, WhiteboardTargetLeavesThePassThroughAlone) {
   toolbar->mouseClick();  // the mouse tool still lets the mouse through
   EXPECT_TRUE(cover.coverWC().platformWindow()->ignoresMouseEvents());
   // Other keys and targets are ignored.
-  toolbar->recieveMessage({{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 227}, {kActionValue, 0}});
+  toolbar->recieveMessage(
+      {{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 227}, {kActionValue, 0}});
   toolbar->recieveMessage({{kActionTarget, 2}, {kActionType, 23}});
   EXPECT_EQ(toolbar->currentAnnotationTarget(), 1);
   EXPECT_EQ(toolbar->toolIndex(), 0u);
@@ -204,7 +216,8 @@ TEST_F(ToolbarTest, FailedSavesShowNoTip) {
   };
   QDir(downloads.path()).mkdir("readonly");
   QFile::setPermissions(downloads.filePath("readonly"), QFile::ReadOwner | QFile::ExeOwner);
-  const bool canWriteAnyway = QFile(downloads.filePath("readonly/probe")).open(QIODevice::WriteOnly);
+  const bool canWriteAnyway =
+      QFile(downloads.filePath("readonly/probe")).open(QIODevice::WriteOnly);
   std::mutex mutex;
   std::vector<std::string> lines;
   halvex::platform::setSystemLogObserver([&](std::string_view line) {
@@ -233,13 +246,15 @@ TEST_F(ToolbarTest, FailedSavesShowNoTip) {
   if (!canWriteAnyway) {  // root ignores the mode bits
     folder = downloads.filePath("readonly");
     failCapture = false;
-    toolbar->recieveMessage({{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 228}, {kActionValue, 0}});
+    toolbar->recieveMessage(
+        {{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 228}, {kActionValue, 0}});
     toolbar->saveAction();
     EXPECT_FALSE(toolbar->isTipShown()) << "read-only folder";
   }
   // The whiteboard: the main client saves, the tip shows.
   take();
-  toolbar->recieveMessage({{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 228}, {kActionValue, 1}});
+  toolbar->recieveMessage(
+      {{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 228}, {kActionValue, 1}});
   toolbar->saveAction();
   EXPECT_EQ(take(), std::vector<std::string>{"50"});
   EXPECT_TRUE(toolbar->isTipShown());

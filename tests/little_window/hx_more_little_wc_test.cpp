@@ -7,6 +7,7 @@
 
 #include "kit/buttons/hx_clickable_image_view.h"
 #include "kit/categories/halvex_image.h"
+#include "kit/labels/hx_tool_tip_view.h"
 #include "kit/overlay/hx_space_unmute_view.h"
 #include "little_window/area_buffer.h"
 #include "little_window/hx_video_view.h"
@@ -16,6 +17,7 @@
 #include "platform/runloop/run_loop.h"
 #include "platform/window/platform_window.h"
 #include "shell/util/tc_public_util.h"
+#include "support/kit_events.h"
 
 using halvex::little_window::MoreLittleLayoutType;
 using halvex::little_window::SlotFlags;
@@ -269,4 +271,41 @@ TEST_F(LittleWindowTest, SpaceHoldSendsTwiceAndWaitsForTheNextStateAfterAPress) 
   window.recieveMessage(keyed(209, JsonValue::array({false, false, true, false})));
   EXPECT_FALSE(window.pushToTalk()->isMonitoring());
   EXPECT_EQ(window.pushToTalk()->spaceUnmuteView(), nullptr);
+}
+
+TEST_F(LittleWindowTest, TooltipsFollowTheStateAndStayInsideTheWindow) {
+  LittleWindowView* view = controller.window();
+  HXToolTipView* tip = view->tooltipView();
+  halvex::test::pointerEnter(view->micCIV());
+  EXPECT_FALSE(tip->isHidden());
+  EXPECT_EQ(tip->mToopTip(),
+            TCPublicUtil::localizedString("STR_MORELITTLEWINDOW_MUTE_LOCAL_AUDIO"));
+  EXPECT_LE(tip->geometry().right(), view->width() - 1);
+  EXPECT_GE(tip->y(), view->toolbarView()->geometry().bottom());
+  halvex::test::pointerLeave(view->micCIV());
+  EXPECT_TRUE(tip->isHidden());
+
+  controller.recieveMessage(keyed(209, JsonValue::array({false, false, true, false})));
+  controller.recieveMessage(keyed(212, true));
+  halvex::test::pointerEnter(view->micCIV());
+  EXPECT_EQ(tip->mToopTip(),
+            TCPublicUtil::localizedString("STR_MORELITTLEWINDOW_UNMUTE_LOCAL_AUDIO"));
+  halvex::test::pointerEnter(view->cameraCIV());
+  EXPECT_EQ(tip->mToopTip(),
+            TCPublicUtil::localizedString("STR_MORELITTLEWINDOW_MUTE_LOCAL_VIDEO"));
+  halvex::test::pointerEnter(view->miniTool());
+  EXPECT_EQ(tip->mToopTip(), TCPublicUtil::localizedString("STR_MORELITTLEWINDOW_MINI_WINDOW"));
+  EXPECT_EQ(tip->x(), view->miniTool()->mapTo(view, QPoint(0, 0)).x());
+}
+
+TEST_F(LittleWindowTest, TheToolbarShowsWhileThePointerIsOverTheWindowAtEveryHeight) {
+  writer.setVideoCount(4);
+  controller.show();
+  tickAndSettle();
+  LittleWindowView* view = controller.window();
+  ASSERT_EQ(view->height(), 618);
+  halvex::test::pointerEnter(view);
+  EXPECT_FALSE(view->toolbarView()->isHidden());
+  halvex::test::pointerLeave(view);
+  EXPECT_TRUE(view->toolbarView()->isHidden());
 }

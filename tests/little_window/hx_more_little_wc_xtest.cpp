@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "little_window/hx_more_little_wc.h"
@@ -23,15 +26,30 @@ using halvex::little_window::VideoAreaWriter;
 
 namespace {
 
+enum class Desktop { NoManager, Openbox, OpenboxComposited };
+
 // The window on a real private segment, written by a test writer, with the real display link,
-// under openbox (the parameter) or with no window manager.
-class LittleWindowXTest : public ::testing::TestWithParam<bool> {
+// with no window manager, under openbox, and under openbox with a compositing manager.
+class LittleWindowXTest : public ::testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
     HX_REQUIRE_X();
     QOpenGLContext gl;
     HX_REQUIRE(gl.create(), "OpenGL");
-    if (GetParam()) {
+    if (GetParam() == Desktop::OpenboxComposited) {
+      const QString xcompmgr = QStandardPaths::findExecutable("xcompmgr");
+      HX_REQUIRE(!xcompmgr.isEmpty(), "xcompmgr");
+      compositor.start(xcompmgr, {});
+      ASSERT_TRUE(compositor.waitForStarted());
+      const std::string selection = "_NET_WM_CM_S" + std::to_string(probe.screenNumber());
+      ASSERT_TRUE(halvex::test::waitUntil([&] {
+        auto cookie = xcb_get_selection_owner(probe.connection(), probe.atom(selection.c_str()));
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+            xcb_get_selection_owner_reply(probe.connection(), cookie, nullptr), &std::free);
+        return reply && reply->owner != XCB_NONE;
+      }));
+    }
+    if (GetParam() != Desktop::NoManager) {
       const std::string problem = manager.start(probe);
       HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
     } else if (probe.hasWindowManager()) {
@@ -54,6 +72,10 @@ class LittleWindowXTest : public ::testing::TestWithParam<bool> {
     if (area) halvex::platform::detachSharedMemory(area);
     halvex::platform::removeSegment(segment);
     manager.stop(probe);
+    if (compositor.state() != QProcess::NotRunning) {
+      compositor.terminate();
+      compositor.waitForFinished(3000);
+    }
   }
 
   // Keeps writing frames into the counted slots until `done` holds.
@@ -78,13 +100,22 @@ class LittleWindowXTest : public ::testing::TestWithParam<bool> {
 
   halvex::test::X11Probe probe;
   halvex::test::WindowManagerProcess manager;
+  QProcess compositor;
   int segment = -1;
   std::uint8_t* area = nullptr;
   std::unique_ptr<HXMoreLittleWC> controller;
 };
 
-std::string managerName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "openbox" : "noManager";
+std::string desktopName(const ::testing::TestParamInfo<Desktop>& info) {
+  switch (info.param) {
+    case Desktop::NoManager:
+      return "noManager";
+    case Desktop::Openbox:
+      return "openbox";
+    case Desktop::OpenboxComposited:
+      return "openboxXcompmgr";
+  }
+  return "unknown";
 }
 
 bool closeTo(QColor got, QColor want) {
@@ -94,7 +125,10 @@ bool closeTo(QColor got, QColor want) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(X, LittleWindowXTest, ::testing::Bool(), managerName);
+INSTANTIATE_TEST_SUITE_P(X, LittleWindowXTest,
+                         ::testing::Values(Desktop::NoManager, Desktop::Openbox,
+                                           Desktop::OpenboxComposited),
+                         desktopName);
 
 TEST_P(LittleWindowXTest, FourVideosInTheMultiLayoutThenTheSpeakerAlone) {
   VideoAreaWriter writer(area);
@@ -103,6 +137,8 @@ TEST_P(LittleWindowXTest, FourVideosInTheMultiLayoutThenTheSpeakerAlone) {
     writer.setName(slot, "Slot " + std::to_string(slot));
     writer.setFlags(slot, SlotFlags{});
   }
+  // The pointer starts far from the window (an earlier test may have left it over it).
+  probe.click(QPoint(10, QGuiApplication::primaryScreen()->geometry().bottom() - 10));
   controller->show();
   LittleWindowView* view = controller->window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
@@ -123,7 +159,10 @@ TEST_P(LittleWindowXTest, FourVideosInTheMultiLayoutThenTheSpeakerAlone) {
     EXPECT_EQ(view->videoView(slot)->mapTo(view, QPoint(0, 0)).y(), 36 + slot * 137);
 
   // The toolbar comes when the pointer is over the top of the tall window.
-  EXPECT_FALSE(view->toolbarView()->isVisible());
+  EXPECT_FALSE(view->toolbarView()->isVisible())
+      << "pointer " << QCursor::pos().x() << "," << QCursor::pos().y() << " window "
+      << view->frameGeometry().x() << "," << view->frameGeometry().y() << " "
+      << view->frameGeometry().width() << "x" << view->frameGeometry().height();
   probe.click(view->mapToGlobal(QPoint(130, 18)));
   EXPECT_TRUE(halvex::test::waitUntil([&] { return view->toolbarView()->isVisible(); }));
 

@@ -60,6 +60,7 @@ std::shared_ptr<platform::RemotePort> FakeMessagePortService::connectRemote(
   connectRequests.push_back(name);
   if (!remoteAvailable) return nullptr;
   auto port = std::make_shared<FakeRemotePort>(name, remoteValidOnConnect);
+  port->peerPid = remotePeerPid;
   if (onConnect) onConnect(*port);
   lastRemote = port;
   return port;

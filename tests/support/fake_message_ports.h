@@ -36,6 +36,9 @@ class FakeRemotePort final : public platform::RemotePort,
                              std::chrono::milliseconds sendTimeout,
                              std::chrono::milliseconds replyTimeout) override;
   void invalidate() override { valid = false; }
+  std::optional<int> peerProcessId() const override { return peerPid; }
+  // What the kernel would name as the listener's process.
+  std::optional<int> peerPid;
 
   // Script helpers.
   static platform::SendOutcome outcome(platform::SendStatus status, bool delivered);
@@ -70,6 +73,8 @@ class FakeMessagePortService final : public platform::MessagePortService {
   bool remoteValidOnConnect = true;
   // When set, createLocal fails with this status (NameInUse, UnsafeDirectory, ...).
   std::optional<platform::CreateStatus> createFailure;
+  // The listener's process id on every port connectRemote hands out.
+  std::optional<int> remotePeerPid;
   // Configures each port before connectRemote returns it (scripts, hooks).
   std::function<void(FakeRemotePort&)> onConnect;
 

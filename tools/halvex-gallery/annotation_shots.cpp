@@ -1,146 +1,116 @@
-// Shots of the annotation windows: the toolbar with the pen chosen, with its colour palette open
-// and with the tip after a save; the cover with strokes from a remote user over a desktop.
-#include <QApplication>
-#include <QLinearGradient>
+// Shots of the annotation canvas with strokes of every tool, and of the annotation toolbar with
+// each tool selected, its colour palette open and its save tip.
 #include <QPainter>
-#include <cmath>
-#include <memory>
+#include <QWidget>
 
+#include "annotation/hx_annotation_view.h"
 #include "annotation/hx_toobar_button.h"
 #include "annotation/hx_toolbar_window_controller.h"
-#include "annotation/screen_capture_manager.h"
+#include "annotation/whiteboard_tools.h"
 #include "gallery_registry.h"
-#include "shell/message/json_codec.h"
+#include "platform/view/view_layer.h"
+#include "shell/message/action_codes.h"
 
 namespace {
 
 using halvex::gallery::GalleryRegistrar;
 using halvex::gallery::ShotList;
+using namespace halvex::annotation;
 
-// A manager of the gallery's own: nothing it draws or sends reaches a main client. It lives as
-// long as the program (its window is a shot's): never destroyed after the application is gone.
-ScreenCaptureManager& galleryCover() {
-  static auto* cover = new ScreenCaptureManager([](const JsonValue&) {});
-  return *cover;
-}
-
-// The toolbar lives as long as the gallery: its window is what the shot shows.
-HXToolbarWindowController* toolbarShot() {
-  ToolbarServices services;
-  services.sender = [](const JsonValue&) {};
-  services.coverManager = [] { return &galleryCover(); };
-  auto* toolbar = new HXToolbarWindowController(std::move(services));
-  toolbar->window();
-  toolbar->window()->move(0, 0);
-  return toolbar;
-}
-
-// The shot's widget: the window as the screen shows it, nothing around it.
-class WindowPicture : public QWidget {
- public:
-  explicit WindowPicture(QWidget* window, QImage backdrop = {})
-      : window_(window), backdrop_(std::move(backdrop)) {
-    resize(window->size());
-  }
-
+// Something being shared beneath the cover: a light page with a title bar and text lines.
+class SharedPage : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    if (!backdrop_.isNull()) painter.drawImage(rect(), backdrop_);
-    window_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.fillRect(rect(), QColor(0xF4, 0xF5, 0xF8));
+    painter.fillRect(QRect(0, 0, width(), 36), QColor(0x2B, 0x2E, 0x36));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xC9, 0xCE, 0xDA));
+    for (int y = 70; y < height() - 20; y += 34)
+      painter.drawRoundedRect(QRect(40, y, width() - 80 - (y % 3) * 60, 12), 6, 6);
   }
-
- private:
-  QWidget* window_;
-  QImage backdrop_;
 };
 
-// A shared document as the cover lies over it.
-QImage documentDesktop(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  QPainter painter(&image);
-  QLinearGradient sky(0, 0, 0, size.height());
-  sky.setColorAt(0, QColor(0x3A, 0x6F, 0xB0));
-  sky.setColorAt(1, QColor(0x9C, 0xC8, 0xE8));
-  painter.fillRect(image.rect(), sky);
-  const QRect page(size.width() / 10, size.height() / 10, size.width() * 8 / 10,
-                   size.height() * 8 / 10);
-  painter.fillRect(page, Qt::white);
-  painter.fillRect(page.x(), page.y(), page.width(), 28, QColor(0x2E, 0x7D, 0x32));
-  painter.setPen(QColor(0xC8, 0xCE, 0xD6));
-  for (int y = page.y() + 56; y < page.bottom() - 10; y += 24)
-    painter.drawLine(page.x() + 24, y, page.right() - 24 - (y % 90), y);
-  return image;
+void line(HXAnnotationView& view, int seq, RgbaColor color, double width,
+          std::vector<StandardPoint> points) {
+  const std::vector<StandardPoint> first{points.front()};
+  view.drawLineWithSequenceId(seq, color, width, first, LineFlagStart);
+  points.erase(points.begin());
+  view.drawLineWithSequenceId(seq, color, width, points, LineFlagFinish);
 }
 
-JsonValue strokeMessage(int seq, const char* colour, int width,
-                        const std::vector<std::pair<double, double>>& points) {
-  JsonValue p = JsonValue::array();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    JsonValue point{{"x", points[i].first}, {"y", points[i].second}};
-    if (i == 0) {
-      point["c"] = colour;
-      point["w"] = width;
-    } else if (i + 1 == points.size()) {
-      point["w"] = 0;
-    }
-    p.push_back(point);
-  }
-  const JsonValue stroke{{"type", 1}, {"id", "remote"}, {"seq", seq}, {"p", p}};
-  return JsonValue{{"ActionTarget", 8},
-                   {"ActionType", 26},
-                   {"ActionValue", halvex::message::writeCompact(stroke)}};
+std::unique_ptr<QWidget> canvasShot(bool withEraser) {
+  auto page = std::make_unique<SharedPage>();
+  page->resize(640, 400);
+  auto* view = new HXAnnotationView(page.get());
+  view->setGeometry(page->rect());
+  RgbaColor highlighter = colorForColorIndex(HXWhiteboardColorYellow);
+  highlighter.alpha = kHighlighterAlpha;
+  line(*view, 1, highlighter, 18, {{60, 250}, {300, 250}, {600, 250}, {900, 250}});
+  line(*view, 2, colorForColorIndex(HXWhiteboardColorRed), 3,
+       {{80, 420}, {200, 380}, {350, 460}, {500, 400}, {700, 470}, {880, 420}});
+  line(*view, 3, colorForColorIndex(HXWhiteboardColorBlue), 3,
+       {{120, 600}, {300, 800}, {500, 620}, {700, 820}, {880, 640}});
+  line(*view, 4, colorForColorIndex(HXWhiteboardColorBlack), 3, {{150, 900}, {850, 900}});
+  if (withEraser) line(*view, 5, kClearColor, 30, {{500, 300}, {500, 950}});
+  return page;
 }
 
-std::unique_ptr<QWidget> coverShot() {
-  ScreenCaptureManager& cover = galleryCover();
-  cover.show(std::string("me"));
-  std::vector<std::pair<double, double>> ring, arrow, arrowHead, highlight, tick;
-  for (int i = 0; i <= 52; ++i) {
-    const double a = (-100 + i * 7.2) * M_PI / 180;
-    ring.push_back({300 + 150 * std::cos(a), 360 + 170 * std::sin(a)});
+// The toolbar window inside a host that owns its controller (the controller goes first, so the
+// window it deletes is still the host's child then).
+class ToolbarHost : public QWidget {
+ public:
+  ToolbarHost() {
+    ToolbarServices services;
+    services.sender = [](const JsonValue&) {};
+    services.coverManager = [] { return static_cast<ScreenCaptureManager*>(nullptr); };
+    services.capture = [](const QRect&, std::function<void(QImage)>) {};
+    controller = std::make_unique<HXToolbarWindowController>(services);
+    QWidget* window = controller->window();
+    resize(window->size() + QSize(24, 24));
+    halvex::platform::setViewBackgroundColor(this, QColor(0x44, 0x4A, 0x58));
+    window->setParent(this);
+    window->move(12, 12);
+    window->show();
   }
-  for (int i = 0; i <= 16; ++i) {
-    const double t = i / 16.0;
-    arrow.push_back({640 - 180 * t, 700 - 200 * t + 40 * std::sin(M_PI * t)});
+  std::unique_ptr<HXToolbarWindowController> controller;
+};
+
+void addShots(ShotList& shots) {
+  shots.push_back({"HXAnnotationView-pen-highlighter", [] { return canvasShot(false); }});
+  shots.push_back({"HXAnnotationView-eraser", [] { return canvasShot(true); }});
+  struct ToolbarState {
+    const char* name;
+    std::function<void(HXToolbarWindowController&)> apply;
+  } states[] = {
+      {"pen", [](auto&) {}},
+      {"mouse", [](auto& t) { t.mouseClick(); }},
+      {"highlighter", [](auto& t) { t.highliterClick(); }},
+      {"eraser", [](auto& t) { t.eraserClick(); }},
+      {"palette",
+       [](auto& t) {
+         t.colorChipClick(HXWhiteboardColorBlue);
+         t.colorButton()->mouseEnterOrExitAction(true);
+         t.colorButton()->setMouseEntered(true);
+       }},
+      {"tip",
+       [](auto& t) {
+         t.recieveMessage({{kActionTarget, HXActionTargetAnnotationBar},
+                           {kActionType, HXActionTypeValue},
+                           {kActionKey, HXActionKeyAnnotationTarget},
+                           {kActionValue, 1}});
+         t.saveAction();
+       }},
+  };
+  for (const ToolbarState& state : states) {
+    shots.push_back({std::string("HXToolbarWindowController-") + state.name, [state] {
+                       auto host = std::make_unique<ToolbarHost>();
+                       state.apply(*host->controller);
+                       return std::unique_ptr<QWidget>(std::move(host));
+                     }});
   }
-  arrowHead = {{arrow.back().first + 48, arrow.back().second + 4},
-               arrow.back(),
-               {arrow.back().first + 14, arrow.back().second + 64}};
-  for (int i = 0; i <= 20; ++i) highlight.push_back({560 + 16.0 * i, 250 + 6 * std::sin(i / 3.0)});
-  tick = {{700, 470}, {745, 530}, {835, 380}};
-  cover.recieveMessage(strokeMessage(1, "#ff6666ff", 4, ring));
-  cover.recieveMessage(strokeMessage(2, "#2081bfff", 4, arrow));
-  cover.recieveMessage(strokeMessage(3, "#2081bfff", 4, arrowHead));
-  cover.recieveMessage(strokeMessage(4, "#ffc7667f", 18, highlight));
-  cover.recieveMessage(strokeMessage(5, "#181818ff", 4, tick));
-  QWidget* window = cover.coverWC().window();
-  return std::make_unique<WindowPicture>(window, documentDesktop(window->size()));
 }
 
-const GalleryRegistrar kRegistrar([](ShotList& shots) {
-  shots.push_back({"HXToolbarWindowController-pen", [] {
-                     HXToolbarWindowController* toolbar = toolbarShot();
-                     return std::unique_ptr<QWidget>(
-                         std::make_unique<WindowPicture>(toolbar->window()));
-                   }});
-  shots.push_back({"HXToolbarWindowController-palette", [] {
-                     HXToolbarWindowController* toolbar = toolbarShot();
-                     toolbar->highliterClick();
-                     toolbar->colorButton()->mouseEnterOrExitAction(true);
-                     return std::unique_ptr<QWidget>(
-                         std::make_unique<WindowPicture>(toolbar->window()));
-                   }});
-  shots.push_back(
-      {"HXToolbarWindowController-saved", [] {
-         HXToolbarWindowController* toolbar = toolbarShot();
-         // The whiteboard's save: the main client saves, the toolbar shows its tip.
-         toolbar->recieveMessage(
-             {{"ActionTarget", 3}, {"ActionType", 13}, {"ActionKey", 228}, {"ActionValue", 1}});
-         toolbar->saveAction();
-         return std::unique_ptr<QWidget>(std::make_unique<WindowPicture>(toolbar->window()));
-       }});
-  shots.push_back({"ScreenCaptureCoverWC-remote-strokes", coverShot});
-});
+const GalleryRegistrar registrar(addShots);
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "platform/view/hover_region.h"
+#include "platform/window/platform_window.h"
 
 namespace {
 // One count for every image view, main thread only: a press on any of them starts it afresh.
@@ -47,26 +49,44 @@ void HXClickableImageView::exited() {
   mouseEntered_ = false;
 }
 
+bool HXClickableImageView::movesWindow() const {
+  if (!mouseDownCanMoveWindow()) return false;
+  const auto* platformWindow = halvex::platform::PlatformWindow::of(window());
+  return platformWindow && platformWindow->isMovableByBackground();
+}
+
 void HXClickableImageView::mousePressEvent(QMouseEvent* event) {
   if (!isEnabled() || event->button() != Qt::LeftButton) return;
   cancelSendAction_ = false;
   sharedDragCount = 0;
-  event->accept();  // not passed on
+  // In a window movable by its background the press also starts the window's drag: passed on
+  // to the window, which then follows the pointer (a drag past the threshold is no click).
+  if (movesWindow()) {
+    event->ignore();
+  } else {
+    event->accept();
+  }
 }
 
 void HXClickableImageView::mouseMoveEvent(QMouseEvent* event) {
   if (!isEnabled() || !(event->buttons() & Qt::LeftButton)) return;
   ++sharedDragCount;
   if (sharedDragCount > kDragThreshold) cancelSendAction_ = true;
+  if (movesWindow()) event->ignore();  // the window's drag sees the motion too
 }
 
 void HXClickableImageView::mouseReleaseEvent(QMouseEvent* event) {
   if (!isEnabled() || event->button() != Qt::LeftButton) return;
+  const bool passOn = movesWindow();
+  QPointer<HXClickableImageView> alive(this);
   if (!cancelSendAction_ && clickAction_) {
     cancelSendAction_ = true;
-    clickAction_(this);
+    clickAction_(this);  // may close the window and delete this view
   }
   sharedDragCount = 0;
+  // Passed on, the release ends the window's drag. Not when the view is gone: Qt would walk
+  // on from it to its parent.
+  if (passOn && alive) event->ignore();
 }
 
 void HXClickableImageView::changeEvent(QEvent* event) {

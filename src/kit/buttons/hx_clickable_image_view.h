@@ -64,6 +64,8 @@ class HXClickableImageView : public QWidget, public HXPressable {
  private:
   void entered();
   void exited();
+  // The press may drag the window: it is movable by its background.
+  bool movesWindow() const;
 
   bool cancelSendAction_ = false;
   bool mouseEntered_ = false;

@@ -17,6 +17,10 @@ constexpr int kImageCaptionGap = 4;
 HXImageButton::HXImageButton(QWidget* parent) : QAbstractButton(parent) {
   installAccessibility();
   setFont(hp::systemFont(13));
+  // Never the keyboard focus, from a click or from its window becoming active (Qt then focuses
+  // the first Tab-focus control): Space held for push-to-talk would click a focused button again
+  // (the camera button toggling the camera). Assistive tools press it through accessibility.
+  setFocusPolicy(Qt::NoFocus);
   // "Layer-backed with a plain layer of its own": the state fills go there.
   hp::ViewLayer::ensure(this);
   hover_ = new hp::HoverRegion(

@@ -81,7 +81,11 @@ QWidget* HXSpaceUnmuteView::buildWindow() {
   auto* window = new OverlayWindow();
   window->setObjectName(QStringLiteral("HXSpaceUnmuteWindow"));
   halvex::platform::WindowOptions options;
+  options.kind = halvex::platform::WindowKind::SpaceUnmute;
   options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::HoldSpaceOverlay);
+  // Unmanaged: a window manager would keep its focused full-screen window above any managed
+  // window, and this must stay visible above what the user shares, whatever has the focus.
+  options.overrideRedirect = true;
   options.spaces = halvex::platform::Spaces::ActiveSpace;
   options.transparent = true;
   options.takesFocus = false;

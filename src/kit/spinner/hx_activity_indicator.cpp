@@ -1,27 +1,33 @@
 #include "kit/spinner/hx_activity_indicator.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
+#include <chrono>
 
 #include "kit/support/main_thread.h"
+#include "platform/runloop/run_loop.h"
 
 namespace {
-constexpr int kTurnMilliseconds = 1000;
-}
+using namespace std::chrono_literals;
+constexpr auto kTurn = std::chrono::duration_cast<halvex::platform::Clock::Duration>(1000ms);
+// About the display's refresh: smooth enough, and idle between frames.
+constexpr auto kFrame = std::chrono::duration_cast<halvex::platform::Clock::Duration>(16ms);
+}  // namespace
 
-HXActivityIndicator::HXActivityIndicator(QWidget* parent)
-    : QWidget(parent), rotation_(new QVariantAnimation(this)) {
+HXActivityIndicator::HXActivityIndicator(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
-  rotation_->setStartValue(0.0);
-  rotation_->setEndValue(360.0);
-  rotation_->setDuration(kTurnMilliseconds);
   // A spinner that stops by itself while its owner still waits would say "stuck"; it turns until
   // its owner stops it.
-  rotation_->setLoopCount(-1);
-  QObject::connect(rotation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    angle_ = v.toReal();
-    update();
-  });
+  frameTimer_ = std::make_unique<halvex::platform::TimerSource>(halvex::platform::kCommonModes,
+                                                                kFrame, true, [this] { tick(); });
+}
+
+HXActivityIndicator::~HXActivityIndicator() = default;
+
+void HXActivityIndicator::tick() {
+  const auto elapsed = halvex::platform::RunLoop::main().clock().now() - startedAt_;
+  const auto intoTurn = elapsed % kTurn;
+  angle_ = 360.0 * static_cast<double>(intoTurn.count()) / static_cast<double>(kTurn.count());
+  update();
 }
 
 void HXActivityIndicator::setImage(const QPixmap& image) {
@@ -35,9 +41,7 @@ QSize HXActivityIndicator::sizeHint() const {
   return image_.deviceIndependentSize().toSize();
 }
 
-bool HXActivityIndicator::isAnimating() const {
-  return rotation_->state() == QAbstractAnimation::Running;
-}
+bool HXActivityIndicator::isAnimating() const { return frameTimer_->isActive(); }
 
 void HXActivityIndicator::startAnimating() {
   halvex::kit::runOnMainThread(this, [](HXActivityIndicator* self) { self->startOnMain(); });
@@ -50,12 +54,13 @@ void HXActivityIndicator::stopAnimating() {
 void HXActivityIndicator::startOnMain() {
   if (isAnimating()) return;
   angle_ = 0;
-  rotation_->start();
+  startedAt_ = halvex::platform::RunLoop::main().clock().now();
+  frameTimer_->start();
   setHidden(false);
 }
 
 void HXActivityIndicator::stopOnMain() {
-  rotation_->stop();
+  frameTimer_->cancel();
   angle_ = 0;
   setHidden(true);
 }

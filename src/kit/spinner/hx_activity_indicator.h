@@ -2,11 +2,17 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <memory>
 
-class QVariantAnimation;
+#include "platform/runloop/clock.h"
+
+namespace halvex::platform {
+class TimerSource;
+}
 
 // The kit's spinner: shows its image and turns it clockwise about its centre, one turn a second,
-// until stopped.
+// until stopped. The turn follows the run loop's clock (a test's virtual clock too), redrawn on a
+// run-loop timer in every mode, so it keeps turning while a modal loop runs.
 //
 // Threads: the widget belongs to the main thread. startAnimating and stopAnimating may be called
 // from any thread: on the main thread they act at once, so a start followed by a stop leaves the
@@ -14,6 +20,7 @@ class QVariantAnimation;
 class HXActivityIndicator : public QWidget {
  public:
   explicit HXActivityIndicator(QWidget* parent = nullptr);
+  ~HXActivityIndicator() override;
 
   QPixmap image() const { return image_; }
   void setImage(const QPixmap& image);
@@ -35,8 +42,10 @@ class HXActivityIndicator : public QWidget {
  private:
   void startOnMain();
   void stopOnMain();
+  void tick();
 
   QPixmap image_;
-  QVariantAnimation* rotation_ = nullptr;
+  std::unique_ptr<halvex::platform::TimerSource> frameTimer_;
+  halvex::platform::Clock::TimePoint startedAt_{};
   qreal angle_ = 0;
 };

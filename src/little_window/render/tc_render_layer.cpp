@@ -165,6 +165,12 @@ void TCRenderLayer::paintGL() {
     frame = pending_;
     serial = frameSerial_;
   }
+  if (!frame.buffer) {
+    // Nothing handed over yet: black, and no draw attempted.
+    gl->glClearColor(0, 0, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
   HXRender::RenderFrame descriptor;
   descriptor.mirror = mirrored_;
   descriptor.width = frame.width > 0 ? static_cast<std::uint32_t>(frame.width) : 0;
@@ -175,7 +181,7 @@ void TCRenderLayer::paintGL() {
                             : std::uint16_t{0xFFFF};
   descriptor.data = frame.data();
   descriptor.length = frame.length;
-  if (render_->draw(frame.buffer ? &descriptor : nullptr, isContent_)) ++drawnFrames_;
+  if (render_->draw(&descriptor, isContent_)) ++drawnFrames_;
   drawnSerial_ = serial;
   needsDraw_ = false;
 }

@@ -46,6 +46,8 @@ class RemotePort {
                            std::chrono::milliseconds sendTimeout,
                            std::chrono::milliseconds replyTimeout) = 0;
   virtual void invalidate() = 0;
+  // The process that listens on the other end (the kernel's word, not the peer's), when known.
+  virtual std::optional<int> peerProcessId() const { return std::nullopt; }
 };
 
 // A listening port under a name. Destroying it stops listening and removes its socket.

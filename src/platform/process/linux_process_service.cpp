@@ -17,6 +17,10 @@ std::vector<ProcessId> LinuxProcessService::runningApplications(std::string_view
   return procfs::processesByExecutableName("/proc", ::geteuid(), identifier);
 }
 
+bool LinuxProcessService::isApplication(ProcessId pid, std::string_view identifier) const {
+  return procfs::isProcessWithExecutableName("/proc", ::geteuid(), pid, identifier);
+}
+
 TerminationWatchStart LinuxProcessService::watchTermination(ProcessId pid,
                                                             std::function<void()> terminated) {
   return startPidfdWatch(pid, std::move(terminated));

@@ -10,6 +10,7 @@ class LinuxProcessService final : public ProcessService {
  public:
   ProcessId ownProcessId() const override;
   std::vector<ProcessId> runningApplications(std::string_view identifier) const override;
+  bool isApplication(ProcessId pid, std::string_view identifier) const override;
   TerminationWatchStart watchTermination(ProcessId pid, std::function<void()> terminated) override;
   bool activateApplication(ProcessId pid) override;
 };

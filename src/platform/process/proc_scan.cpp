@@ -91,4 +91,14 @@ std::vector<ProcessId> processesByExecutableName(const char* procRoot, uid_t uid
   return found;
 }
 
+bool isProcessWithExecutableName(const char* procRoot, uid_t uid, ProcessId pid,
+                                 std::string_view identifier) {
+  if (pid <= 0 || identifier.empty() || identifier.find('/') != std::string_view::npos) {
+    return false;
+  }
+  const FileDescriptor root(::open(procRoot, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.get() < 0) return false;
+  return executableOf(root.get(), pid, uid) == identifier;
+}
+
 }  // namespace halvex::platform::procfs

@@ -19,4 +19,9 @@ std::optional<std::string> executableName(std::string_view linkTarget);
 std::vector<ProcessId> processesByExecutableName(const char* procRoot, uid_t uid,
                                                  std::string_view identifier);
 
+// True when process `pid` in `procRoot` is owned by `uid` and its executable's file name is
+// `identifier` (the test processesByExecutableName applies to each process).
+bool isProcessWithExecutableName(const char* procRoot, uid_t uid, ProcessId pid,
+                                 std::string_view identifier);
+
 }  // namespace halvex::platform::procfs

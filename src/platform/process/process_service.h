@@ -40,6 +40,15 @@ class ProcessService {
   // several), in ascending process id order. An empty identifier, or one holding '/', matches none.
   virtual std::vector<ProcessId> runningApplications(std::string_view identifier) const = 0;
 
+  // True when `pid` is a running process of this user whose executable's file name is
+  // `identifier` (the same test as runningApplications, for one process).
+  virtual bool isApplication(ProcessId pid, std::string_view identifier) const {
+    for (const ProcessId running : runningApplications(identifier)) {
+      if (running == pid) return true;
+    }
+    return false;
+  }
+
   // Calls `terminated` once, on the main thread, in every run-loop mode, when `pid` exits. A
   // process that is already gone counts as terminated: the callback is posted at once (never run
   // from inside this call). Fails only when the watch cannot be set up at all.

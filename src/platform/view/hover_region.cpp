@@ -1,5 +1,6 @@
 #include "platform/view/hover_region.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QEvent>
@@ -10,7 +11,12 @@ namespace halvex::platform {
 
 HoverRegion::HoverRegion(QWidget* view, Handlers handlers, bool reportMoves)
     : QObject(view), handlers_(std::move(handlers)), reportMoves_(reportMoves) {
-  if (reportMoves_) view->setMouseTracking(true);
+  if (reportMoves_) {
+    view->setMouseTracking(true);
+    // Motion over a child goes to the child (and, without mouse tracking there, no further than
+    // the application's filters): watch the application to see moves over the view's children.
+    QCoreApplication::instance()->installEventFilter(this);
+  }
   view->installEventFilter(this);
   if (view->isVisible()) inside_ = pointerInside();
 }
@@ -32,8 +38,25 @@ void HoverRegion::setInside(bool inside) {
 
 void HoverRegion::resync() { setInside(pointerInside()); }
 
+void HoverRegion::reportMove(const QMouseEvent& move) {
+  // One motion can reach us several times (the application filter, then ours on the view, and
+  // once more per parent it propagates to): report it once.
+  const QPointF global = move.globalPosition();
+  if (move.timestamp() == lastMoveTimestamp_ && global == lastMoveGlobal_) return;
+  lastMoveTimestamp_ = move.timestamp();
+  lastMoveGlobal_ = global;
+  if (inside_ && handlers_.moved) handlers_.moved(view()->mapFromGlobal(global));
+}
+
 bool HoverRegion::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != parent()) return false;
+  if (watched != parent()) {
+    // The application filter: moves over the view's children count as moves over the view.
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType() &&
+        view()->isAncestorOf(static_cast<QWidget*>(watched))) {
+      reportMove(*static_cast<QMouseEvent*>(event));
+    }
+    return false;
+  }
   switch (event->type()) {
     case QEvent::Enter:
       setInside(true);
@@ -47,7 +70,7 @@ bool HoverRegion::eventFilter(QObject* watched, QEvent* event) {
       // release: follow the bounds from the motion so a drag out of the view counts as an exit.
       if (move->buttons() != Qt::NoButton)
         setInside(view()->rect().contains(move->position().toPoint()));
-      if (reportMoves_ && inside_ && handlers_.moved) handlers_.moved(move->position());
+      if (reportMoves_) reportMove(*move);
       break;
     }
     case QEvent::Show:

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <functional>
 
+class QMouseEvent;
 class QWidget;
 
 namespace halvex::platform {
@@ -15,7 +16,8 @@ namespace halvex::platform {
 // hidden is not, once the pointer has gone elsewhere).
 //
 // Qt delivers enter, leave and motion to every window on X11, active or not; the region turns on
-// mouse tracking of its view to receive motion without a pressed button.
+// mouse tracking of its view to receive motion without a pressed button. Moves over the view's
+// children count as moves over the view.
 //
 // Main thread only; the region is a child of its view and dies with it.
 class HoverRegion : public QObject {
@@ -43,10 +45,13 @@ class HoverRegion : public QObject {
   QWidget* view() const;
   void setInside(bool inside);
   bool pointerInside() const;
+  void reportMove(const QMouseEvent& move);
 
   Handlers handlers_;
   bool reportMoves_;
   bool inside_ = false;
+  quint64 lastMoveTimestamp_ = 0;
+  QPointF lastMoveGlobal_{-1e9, -1e9};
 };
 
 }  // namespace halvex::platform

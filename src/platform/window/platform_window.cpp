@@ -10,7 +10,9 @@
 #include "platform/geometry/y_up_geometry.h"
 #include "platform/window/background_drag.h"
 #include "platform/window/compositing.h"
+#include "platform/window/root_watch.h"
 #include "platform/window/stacking_keeper.h"
+#include "platform/window/window_kind.h"
 #include "platform/window/x_window_ops.h"
 
 namespace halvex::platform {
@@ -54,13 +56,22 @@ PlatformWindow::PlatformWindow(QWidget* window, const WindowOptions& options)
       ignoresMouse_(options.clickThrough) {
   registry().push_back(this);
   if (options_.transparent) widget_->setAttribute(Qt::WA_TranslucentBackground);
+  if (const char* title = traitsOf(options_.kind).title;
+      title && widget_->windowTitle().isEmpty()) {
+    widget_->setWindowTitle(QString::fromUtf8(title));
+  }
   applyFlags();
   widget_->winId();  // the native window exists from now on: its id can be handed out
+  applyKind();
   widget_->installEventFilter(this);
   if (QWindow* handle = widget_->windowHandle()) {
     connect(handle, &QWindow::screenChanged, this, &PlatformWindow::screenChanged);
   }
   connect(&Compositing::instance(), &Compositing::activeChanged, this, [this] { applyShape(); });
+  // Framed by a window manager (again): see framed().
+  connect(&RootWatch::instance(), &RootWatch::reparented, this, [this](std::uint32_t window) {
+    if (window == widget_->internalWinId()) framed();
+  });
   applySpaces();
   setMovableByBackground(options_.movableByBackground);
 }
@@ -111,6 +122,9 @@ void PlatformWindow::setIgnoresMouseEvents(bool ignores) {
   if (QWindow* handle = widget_->windowHandle()) {
     handle->setFlag(Qt::WindowTransparentForInput, ignores);
   }
+  // Taking input again, Qt sets the input shape to the window's current rectangle (which a later
+  // resize would not follow): our region, or the default shape, goes back on.
+  if (!ignores) applyInputRegion();
 }
 
 void PlatformWindow::setLevel(int level) {
@@ -146,17 +160,77 @@ bool PlatformWindow::needsVisibleShape() const {
 void PlatformWindow::setInputRegion(const QRegion& region) {
   hasInputRegion_ = true;
   inputRegion_ = region;
+  applyInputRegion();
 }
 
 void PlatformWindow::clearInputRegion() {
+  const bool had = hasInputRegion_;
   hasInputRegion_ = false;
   inputRegion_ = QRegion();
+  if (had) applyInputRegion();
+}
+
+void PlatformWindow::applyInputRegion() {
+  xcb_connection_t* connection = x11::windowConnection();
+  // internalWinId: never create a native window here (this runs when Qt destroys one, too).
+  const auto window = static_cast<xcb_window_t>(widget_->internalWinId());
+  if (!connection || !window) return;
+  // While the window ignores the mouse, Qt's empty input shape stands; ours returns after.
+  if (ignoresMouse_) return;
+  if (!hasInputRegion_) {
+    x11::setInputShape(connection, window, nullptr);
+  } else {
+    // The region is in the widget's logical pixels; the shape is in the window's device pixels.
+    const qreal ratio = widget_->devicePixelRatioF();
+    QRegion device;
+    for (const QRect& rect : inputRegion_) {
+      device +=
+          QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+              .toAlignedRect();
+    }
+    x11::setInputShape(connection, window, &device);
+  }
+  xcb_flush(connection);
+}
+
+void PlatformWindow::framed() {
+  xcb_connection_t* connection = x11::windowConnection();
+  const auto window = static_cast<xcb_window_t>(widget_->internalWinId());
+  if (!connection || !window || options_.overrideRedirect) return;
+  // Put back in a frame (mapped again, or by a manager that started). A manager copies a
+  // client's input shape to its frame when told of a change, not when it takes the window.
+  if (hasInputRegion_) applyInputRegion();
+  // A window hidden and shown again at once may be taken again before the manager has removed
+  // the states of its withdrawal, which then leaves it without ours: ask for them once more.
+  if (x11::rootChildOf(connection, window) == window) return;
+  x11::addStatesThroughManager(connection, window, "_NET_WM_STATE_SKIP_TASKBAR",
+                               "_NET_WM_STATE_SKIP_PAGER");
+  if (floatsAboveNormalWindows(level_)) {
+    x11::addStatesThroughManager(connection, window, "_NET_WM_STATE_ABOVE", nullptr);
+  }
+  xcb_flush(connection);
+}
+
+void PlatformWindow::applyKind() {
+  xcb_connection_t* connection = x11::windowConnection();
+  const auto window = static_cast<xcb_window_t>(widget_->internalWinId());
+  if (!connection || !window) return;
+  x11::setKindProperties(connection, window, options_.kind);
+  // Window managers never see override-redirect windows: no taskbar, pager or switcher to skip.
+  if (!options_.overrideRedirect) {
+    const bool managedAndMapped =
+        x11::hasWindowManager(connection) && x11::isViewable(connection, window);
+    x11::addSkipStates(connection, window, managedAndMapped);
+  }
+  xcb_flush(connection);
 }
 
 void PlatformWindow::applyShape() {
   QWindow* handle = widget_->windowHandle();
   if (!handle) return;
   handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
+  // Now, not at Qt's next flush: a click right after must meet the new shape.
+  if (xcb_connection_t* connection = x11::windowConnection()) xcb_flush(connection);
 }
 
 QRectF PlatformWindow::frame() const { return fromQtRect(QRectF(widget_->geometry())); }
@@ -215,9 +289,17 @@ bool PlatformWindow::eventFilter(QObject* watched, QEvent* event) {
       emit moved();
       break;
     case QEvent::Show:
+      // Sent before the window is mapped: a manager removes _NET_WM_STATE from a withdrawn
+      // window, so the skip states go back on before every map.
+      applyKind();
       // Shown by code that did not go through orderFront: keep the level order all the same.
       raiseSerial_ = nextRaiseSerial();
       StackingKeeper::instance().restackSoon();
+      break;
+    case QEvent::WinIdChange:
+      // A new native window (Qt recreates it for some flag changes) has none of our properties.
+      applyKind();
+      applyInputRegion();
       break;
     default:
       break;

@@ -133,6 +133,9 @@ class PlatformWindow : public QObject {
   PlatformWindow(QWidget* window, const WindowOptions& options);
   void applyFlags();
   void applyShape();
+  void applyInputRegion();
+  void applyKind();
+  void framed();
   void applySpaces();
   void show(bool activate);
   void restack();

@@ -81,10 +81,13 @@ void RootWatch::drain() {
   while (auto event = x11::adoptReply(xcb_poll_for_event(xcb))) {
     const std::uint8_t type = event->response_type & 0x7f;
     switch (type) {
+      case XCB_REPARENT_NOTIFY:
+        stacking = true;
+        emit reparented(reinterpret_cast<const xcb_reparent_notify_event_t*>(event.get())->window);
+        break;
       case XCB_CONFIGURE_NOTIFY:
       case XCB_MAP_NOTIFY:
       case XCB_UNMAP_NOTIFY:
-      case XCB_REPARENT_NOTIFY:
       case XCB_CIRCULATE_NOTIFY:
       case XCB_DESTROY_NOTIFY:
         stacking = true;

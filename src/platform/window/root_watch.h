@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <memory>
 
 namespace halvex::platform {
@@ -19,6 +20,8 @@ class RootWatch : public QObject {
  signals:
   void stackingChanged();
   void compositorChanged();
+  // A child of the root was reparented (a window manager put it in a frame of its own).
+  void reparented(std::uint32_t window);
 
  private:
   RootWatch();

@@ -19,8 +19,8 @@ const JsonValue* valueOf(const JsonValue& message) {
 
 // A frame from the main client, or none (logged) when the text does not make a usable rectangle.
 std::optional<QRectF> frameFrom(const JsonValue& message, std::string_view what) {
-  const std::optional<QRectF> frame = message::readRectText(valueOf(message));
-  if (frame && message::isUsableFrame(*frame)) return frame;
+  const std::optional<QRectF> frame = message::readFrameText(valueOf(message));
+  if (frame) return frame;
   UILogImpl("UI", UILogLevelWarning, "{}: ignored unusable frame:{}", what, message);
   return std::nullopt;
 }
@@ -118,8 +118,11 @@ void AppCommunicationManager::routeApp(std::int64_t type, const JsonValue& messa
       }
       break;
     case HXActionTypeLogPath:
-      if (services_.targets.setLogFilePath)
-        services_.targets.setLogFilePath(message::readString(valueOf(message)));
+      // Without a value file logging ends; a value that is not a text names no file: no effect.
+      if (const JsonValue* value = valueOf(message);
+          services_.targets.setLogFilePath && (!value || value->is_string())) {
+        services_.targets.setLogFilePath(message::readString(value));
+      }
       break;
     default:
       break;

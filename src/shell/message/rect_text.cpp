@@ -1,15 +1,17 @@
+#include <cmath>
+
 #include "shell/message/number_text.h"
 #include "shell/message/value_readers.h"
 
-#include <cmath>
-
 namespace halvex::message {
 
-QRectF rectFromText(std::string_view text) {
-  // Lenient on purpose, as the main client's own reader is: the numbers are taken in order
-  // wherever they stand, anything between them is skipped, and missing ones are 0.
+namespace {
+
+// The first four numbers of the text in order, wherever they stand; `count` says how many there
+// were (missing ones are 0).
+QRectF scanRect(std::string_view text, int& count) {
   double numbers[4] = {0, 0, 0, 0};
-  int count = 0;
+  count = 0;
   std::size_t pos = 0;
   while (pos < text.size() && count < 4) {
     const text::NumberAt number = text::scanNumberAt(text, pos);
@@ -21,6 +23,33 @@ QRectF rectFromText(std::string_view text) {
     }
   }
   return QRectF(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+}  // namespace
+
+QRectF rectFromText(std::string_view text) {
+  // Lenient on purpose, as the main client's own reader is: the numbers are taken in order
+  // wherever they stand, anything between them is skipped, and missing ones are 0.
+  int count = 0;
+  return scanRect(text, count);
+}
+
+std::optional<QRectF> readFrameText(const JsonValue* value) {
+  const std::string* text = stringRef(value);
+  if (text == nullptr) return std::nullopt;
+  int count = 0;
+  const QRectF rect = scanRect(*text, count);
+  if (count < 4 || !isUsableFrame(rect) || rect.width() <= 0 || rect.height() <= 0) {
+    return std::nullopt;
+  }
+  constexpr double kLowest = -32768;
+  constexpr double kHighest = 32767;
+  const auto placeable = [&](double edge) { return edge >= kLowest && edge <= kHighest; };
+  if (!placeable(rect.left()) || !placeable(rect.top()) || !placeable(rect.left() + rect.width()) ||
+      !placeable(rect.top() + rect.height())) {
+    return std::nullopt;
+  }
+  return rect;
 }
 
 std::optional<QRectF> readRectText(const JsonValue* value) {

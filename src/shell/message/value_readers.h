@@ -1,13 +1,12 @@
 #pragma once
 
-#include "shell/message/json_value.h"
-
 #include <QRectF>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "shell/message/json_value.h"
 
 // Reading rules for every incoming value: one place that every controller uses.
 // All readers take a possibly-null pointer (a missing member) and never throw.
@@ -52,5 +51,9 @@ QRectF rectFromText(std::string_view text);
 std::string rectToText(const QRectF& rect);
 // A rectangle the main client may set as a frame: four finite numbers, non-negative size.
 bool isUsableFrame(const QRectF& rect);
+// A window frame from a rectangle text, or nullopt when the value is not a string, holds fewer
+// than four numbers, has a width or height that is not positive, or has an edge X11 cannot place
+// (outside -32768..32767: X coordinates are 16-bit; larger values would wrap).
+std::optional<QRectF> readFrameText(const JsonValue* value);
 
 }  // namespace halvex::message

@@ -92,3 +92,41 @@ TEST(SpaceUnmuteViewXTest, NeverTakesFocusAndStaysAboveOurOtherWindowsUnderAWind
   expectOverlayOnTopWithoutFocus(probe);
   manager.stop(probe);
 }
+
+TEST(SpaceUnmuteViewXTest, StaysAboveAFocusedFullScreenWindowOfAnotherApplication) {
+  HX_REQUIRE_X();
+  halvex::test::X11Probe probe;
+  ASSERT_TRUE(probe.connected());
+  halvex::test::WindowManagerProcess manager;
+  const std::string why = manager.start(probe);
+  HX_REQUIRE(why.empty(), "window manager (" << why << ")");
+
+  // What the user shares: a focused full-screen window, which the manager keeps above every
+  // managed window, "above" ones included.
+  QWidget fullScreen;
+  fullScreen.showFullScreen();
+  fullScreen.activateWindow();
+  ASSERT_TRUE(waitUntil([&] {
+    return probe.hasAtom(id(&fullScreen), "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN") &&
+           probe.activeWindow() == id(&fullScreen);
+  }));
+
+  HXSpaceUnmuteView overlay;
+  overlay.show();
+  QWidget* window = overlay.existingWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(window)); }));
+  EXPECT_TRUE(probe.isOverrideRedirect(id(window)));
+  EXPECT_EQ(probe.instanceName(id(window)), "space-unmute");
+  EXPECT_TRUE(waitUntil([&] { return probe.isAbove(id(window), id(&fullScreen)); }));
+
+  // The full-screen window is raised and focused again (a click in it): the overlay stays above.
+  fullScreen.raise();
+  fullScreen.activateWindow();
+  waitUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_TRUE(waitUntil([&] { return probe.isAbove(id(window), id(&fullScreen)); }));
+  EXPECT_EQ(probe.activeWindow(), id(&fullScreen));
+  overlay.dismiss();
+  fullScreen.hide();
+  manager.stop(probe);
+}

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <thread>
 
+#include "platform/runloop/clock.h"
+#include "platform/runloop/run_loop.h"
 #include "support/test_env.h"
 
 TEST(ActivityIndicatorTest, StartThenStopInOneTurnLeavesItStopped) {
@@ -46,4 +48,20 @@ TEST(ActivityIndicatorTest, CallsFromAnotherThreadRunOnTheMainThreadInOrder) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(spinner.isAnimating());  // the last call was a start
   EXPECT_FALSE(spinner.isHidden());
+}
+
+TEST(ActivityIndicatorTest, TurnsOnceASecondOnTheRunLoopsClock) {
+  halvex::platform::VirtualClock clock;
+  halvex::platform::RunLoop::main().setClock(&clock);
+  HXActivityIndicator spinner;
+  spinner.startAnimating();
+  EXPECT_EQ(spinner.rotationAngle(), 0.0);
+  clock.advance(std::chrono::milliseconds(250));
+  EXPECT_NEAR(spinner.rotationAngle(), 90.0, 6.0);  // within a frame
+  clock.advance(std::chrono::milliseconds(1000));   // a whole turn more
+  EXPECT_NEAR(spinner.rotationAngle(), 90.0, 6.0);
+  spinner.stopAnimating();
+  EXPECT_EQ(spinner.rotationAngle(), 0.0);
+  clock.advance(std::chrono::milliseconds(300));
+  EXPECT_EQ(spinner.rotationAngle(), 0.0);
 }

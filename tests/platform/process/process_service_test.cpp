@@ -269,3 +269,20 @@ TEST(ProcessServiceTest, ActivationFailsForProcessesWithoutWindows) {
     EXPECT_FALSE(service.activateApplication(pid)) << pid;
   }
 }
+
+TEST(ProcessServiceTest, TellsWhetherOneProcessIsAnApplication) {
+  LinuxProcessService service;
+  UniqueProgram program;
+  const pid_t child = program.spawn();
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(halvex::test::waitUntil(
+      [&] { return service.runningApplications(program.name()).size() == 1; }));
+  EXPECT_TRUE(service.isApplication(child, program.name()));
+  EXPECT_FALSE(service.isApplication(child, "another-name"));
+  EXPECT_FALSE(service.isApplication(child, ""));
+  EXPECT_FALSE(service.isApplication(child, "/bin/" + program.name()));
+  EXPECT_FALSE(service.isApplication(0, program.name()));
+  EXPECT_FALSE(service.isApplication(-1, program.name()));
+  program.stop(child);
+  EXPECT_FALSE(service.isApplication(child, program.name()));
+}

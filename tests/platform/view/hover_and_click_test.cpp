@@ -131,3 +131,20 @@ TEST(DeferredActionTest, DroppedWhenItsContextDies) {
   ASSERT_TRUE(halvex::test::waitUntil([&] { return laterRan; }));
   EXPECT_EQ(runs, 0);
 }
+
+TEST_F(HoverRegionTest, MovesOverChildrenCountAsMovesOverTheView) {
+  // A button inside the view, as the bar's buttons are inside the bar: one with mouse tracking
+  // of its own (it takes the moves), one without (Qt delivers its moves nowhere).
+  QWidget tracking(&target);
+  tracking.setGeometry(0, 0, 20, 40);
+  tracking.setMouseTracking(true);
+  QWidget plain(&target);
+  plain.setGeometry(20, 0, 20, 40);
+  HoverRegion region(&target, rec.handlers(), true);
+  show();
+  pointerTo(window, {55, 30});  // over `tracking`
+  pointerTo(window, {58, 30});
+  pointerTo(window, {75, 30});  // over `plain`
+  pointerTo(window, {150, 30});
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"enter", "move 5", "move 8", "move 25", "exit"}));
+}

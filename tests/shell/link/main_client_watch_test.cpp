@@ -42,7 +42,7 @@ TEST_F(MainClientWatch, NoneOrSeveralMatchesRetryAtTheNextMessage) {
   anyMessage();
   processes_->applications["client"] = {500, 502};
   anyMessage();
-  EXPECT_EQ(logCount("--0011-- more same app"), 2);
+  EXPECT_EQ(logCount("--0011-- more same app"), 1) << "only several matches are ambiguous";
   processes_->applications["client"] = {502};
   anyMessage();
   EXPECT_EQ(processes_->watchCount(502), 1);
@@ -64,6 +64,37 @@ TEST_F(MainClientWatch, IdentifierChangesEndTheWatch) {
   request(R"({"ActionTarget": 1, "ActionType": 15})");  // missing: cleared
   anyMessage();
   EXPECT_EQ(processes_->watchCount(600), 0);
+}
+
+TEST_F(MainClientWatch, AMainClientOfSeveralSameNamedProcessesIsTheOneOnItsPort) {
+  // A main client built on a browser engine: three processes of one executable; the one that
+  // listens on the main client's port is the main client.
+  processes_->applications["client"] = {700, 701, 702};
+  ports_->remotePeerPid = 701;
+  request(R"({"ActionTarget": 2, "ActionType": 10})");
+  observe("client");
+  anyMessage();
+  EXPECT_EQ(processes_->watchCount(701), 1);
+  EXPECT_EQ(logCount("--0011-- more same app"), 0);
+
+  clearCalls();
+  processes_->terminate(701);
+  EXPECT_THAT(targets_.calls, ElementsAre("bar.hide", "toolbar.hide", "cover.hide", "little.hide",
+                                          "notice.close", "chat.close"));
+}
+
+TEST_F(MainClientWatch, AListenerOfAnotherExecutableIsNotTheMainClient) {
+  // Something else holds the port name: the name lookup decides, and ambiguity stays ambiguous.
+  processes_->applications["client"] = {700, 702};
+  processes_->applications["intruder"] = {999};
+  ports_->remotePeerPid = 999;
+  observe("client");
+  anyMessage();
+  EXPECT_EQ(processes_->watchCount(999), 0);
+  EXPECT_EQ(logCount("--0011-- more same app"), 1);
+  processes_->applications["client"] = {702};
+  anyMessage();
+  EXPECT_EQ(processes_->watchCount(702), 1);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "shell/message/value_readers.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "shell/message/value_readers.h"
 
 using namespace halvex::message;
 
@@ -80,3 +80,31 @@ TEST(RectText, UsableFrameNeedsFiniteNumbersAndNoNegativeSize) {
 }
 
 }  // namespace
+
+TEST(RectText, FrameTextsNeedFourNumbersAPositiveSizeAndPlaceableEdges) {
+  struct Case {
+    JsonValue value;
+    std::optional<QRectF> frame;
+  };
+  const Case cases[] = {
+      {"{{10.5, 20}, {300, 48}}", QRectF(10.5, 20, 300, 48)},
+      {"{{-1920, -100}, {1920, 1080}}", QRectF(-1920, -100, 1920, 1080)},
+      {"{{0, 0}, {32767, 32767}}", QRectF(0, 0, 32767, 32767)},
+      {"", std::nullopt},
+      {"garbage", std::nullopt},
+      {"{{1, 2}, {3}}", std::nullopt},
+      {"{{0, 0}, {0, 10}}", std::nullopt},
+      {"{{0, 0}, {10, -1}}", std::nullopt},
+      {"{{0, 0}, {32768, 10}}", std::nullopt},
+      {"{{30000, 0}, {5000, 10}}", std::nullopt},
+      {"{{-40000, 0}, {10, 10}}", std::nullopt},
+      {"{{1e308, 0}, {1e308, 10}}", std::nullopt},
+      {"{{0, 0}, {9223372036854775808, 10}}", std::nullopt},
+      {JsonValue(5), std::nullopt},
+      {JsonValue(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readFrameText(&c.value), c.frame) << c.value.dump();
+  }
+  EXPECT_EQ(readFrameText(nullptr), std::nullopt);
+}

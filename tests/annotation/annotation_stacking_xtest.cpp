@@ -1,0 +1,76 @@
+// Stacking, focus and kinds of the cover and the toolbar, without and with a window manager.
+
+#include <QWidget>
+
+#include "annotation/hx_toolbar_window_controller.h"
+#include "annotation/screen_capture_manager.h"
+#include "platform/window/platform_window.h"
+#include "shell/message/json_codec.h"
+#include "support/test_env.h"
+#include "support/x11_fixture.h"
+
+using halvex::test::waitUntil;
+
+namespace {
+
+class AnnotationStackingXTest : public ::testing::TestWithParam<bool> {
+ protected:
+  bool withManager() const { return GetParam(); }
+  void SetUp() override {
+    HX_REQUIRE_X();
+    ASSERT_TRUE(probe.connected());
+    if (withManager()) {
+      const std::string problem = wm.start(probe);
+      HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
+    } else if (probe.hasWindowManager()) {
+      GTEST_SKIP() << "a window manager already runs on this display";
+    }
+  }
+  void TearDown() override {
+    manager.hide();
+    if (wm.running()) wm.stop(probe);
+  }
+
+  halvex::test::X11Probe probe;
+  halvex::test::WindowManagerProcess wm;
+  ScreenCaptureManager manager{[](const JsonValue&) {}};
+};
+
+}  // namespace
+
+TEST_P(AnnotationStackingXTest, ToolbarStaysAboveTheCoverAndTakesFocus) {
+  ToolbarServices services;
+  services.sender = [](const JsonValue&) {};
+  services.coverManager = [this] { return &manager; };
+  HXToolbarWindowController toolbar(services);
+
+  manager.show(std::string("me"));
+  manager.recieveMessage({{"useMouse", true}});
+  const std::string stroke =
+      halvex::message::writeCompact({{"type", 1},
+                                     {"seq", 1},
+                                     {"p",
+                                      {{{"x", 10}, {"y", 10}, {"c", "#ff6666ff"}, {"w", 8}},
+                                       {{"x", 900}, {"y", 10}, {"w", 0}}}}});
+  manager.recieveMessage({{"ActionTarget", 8}, {"ActionType", 26}, {"ActionValue", stroke}});
+  toolbar.show();
+  const xcb_window_t cover = manager.getCoverWindowNumber();
+  const xcb_window_t bar = halvex::platform::PlatformWindow::of(toolbar.window())->windowNumber();
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(cover) && probe.isViewable(bar); }));
+  EXPECT_TRUE(probe.isOverrideRedirect(cover));
+  EXPECT_FALSE(probe.isOverrideRedirect(bar));
+  EXPECT_TRUE(waitUntil([&] { return probe.isAbove(bar, cover); }));
+  EXPECT_EQ(probe.cardinal(bar, "_NET_WM_DESKTOP"), 0xFFFFFFFFu);
+  if (withManager()) {
+    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == bar; }));
+  }
+  // Hiding the annotation unmaps the cover; the toolbar stays until it is hidden itself.
+  manager.hide();
+  EXPECT_TRUE(waitUntil([&] { return !probe.isViewable(cover); }));
+  EXPECT_TRUE(probe.isViewable(bar));
+  toolbar.hide();
+  EXPECT_TRUE(waitUntil([&] { return !probe.isViewable(bar); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Manager, AnnotationStackingXTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "openbox" : "none"; });

@@ -1,0 +1,57 @@
+// halvex-subapp and halvex-peer as two real processes: a stroke drawn with xdotool on the cover
+// reaches the stand-in main client's port as stroke text.
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "support/test_env.h"
+
+namespace {
+
+const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
+
+bool xdotool(const QStringList& arguments) {
+  QProcess process;
+  process.start("xdotool", arguments);
+  return process.waitForFinished(10000) && process.exitCode() == 0;
+}
+
+}  // namespace
+
+TEST(AnnotationTwoProcesses, StrokeDrawnOnTheCoverReachesTheMainClient) {
+  HX_REQUIRE_X();
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  QProcess subapp;
+  subapp.setProcessEnvironment(env);
+  subapp.start(kBuild + "/src/halvex-subapp", {});
+  ASSERT_TRUE(subapp.waitForStarted(5000));
+  ASSERT_TRUE(halvex::test::waitUntil(
+      [&] { return QFile::exists(runtime.path() + "/com.halvex.subappRel"); }));
+
+  QProcess peer;
+  peer.setProcessEnvironment(env);
+  peer.start(kBuild + "/tools/halvex-peer/halvex-peer",
+             {"--listen", "--linger", "4000",
+              R"({"ActionTarget": 3, "ActionType": 27, "ActionValue": "{{0, 0}, {1440, 900}}"})",
+              R"({"ActionTarget": 8, "ActionType": 10, "ActionValue": "me"})"});
+  ASSERT_TRUE(peer.waitForStarted(5000));
+  // The cover maps and, without a compositor, takes its picture of the screen beneath.
+  halvex::test::waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "150",
+                       "mousemove", "288", "180", "mouseup", "1"}));
+  ASSERT_TRUE(peer.waitForFinished(20000));
+  const std::string out = peer.readAllStandardOutput().toStdString();
+  subapp.terminate();
+  subapp.waitForFinished(5000);
+
+  EXPECT_NE(out.find("\"ActionTarget\" : 8,\n  \"ActionType\" : 22"), std::string::npos) << out;
+  // The first of the two stroke texts: the pen in red with its width, at 100/1000 of the screen.
+  EXPECT_NE(out.find(R"(\"c\":\"#ff6666ff\",\"w\":3.0)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"({\"x\":100.0,\"y\":100.0)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"(\"w\":0)"), std::string::npos) << out;
+}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "annotation/hx_toobar_background_view.h"
+#include "annotation/hx_toobar_button.h"
+#include "kit/categories/hx_color.h"
+#include "shell/message/action_codes.h"
+#include "support/kit_events.h"
+
+using halvex::test::pointerEnter;
+using halvex::test::pointerLeave;
+
+namespace {
+
+QPixmap solid(const QColor& color) {
+  QPixmap pixmap(4, 4);
+  pixmap.fill(color);
+  return pixmap;
+}
+
+QColor shown(const HXToobarButton& button) {
+  return button.shownImage().isNull() ? QColor() : button.shownImage().toImage().pixelColor(0, 0);
+}
+
+}  // namespace
+
+TEST(HXToobarButtonTest, LookFollowsSelectionHoverAndBrightTitle) {
+  HXToobarButton button;
+  button.normalImage = solid(Qt::gray);
+  button.hoverImage = solid(Qt::white);
+  button.selectedImage = solid(Qt::blue);
+  button.clickImage = solid(Qt::red);      // held only
+  button.disableImage = solid(Qt::green);  // held only
+  std::vector<bool> crossings;
+  button.mouseEnterOrExitAction = [&](bool entered) { crossings.push_back(entered); };
+
+  struct Row {
+    const char* what;
+    std::function<void()> step;
+    QColor image;
+    double captionAlpha;
+  } rows[] = {
+      {"normal", [&] { button.setSelected(false); }, Qt::gray, 0.3},
+      {"hover", [&] { pointerEnter(&button); }, Qt::white, 0.3},
+      {"hovered and selected keeps the selected look", [&] { button.setSelected(true); }, Qt::blue,
+       0.9},
+      {"selected, pointer gone", [&] { pointerLeave(&button); }, Qt::blue, 0.9},
+      {"bright title without selection",
+       [&] {
+         button.setShowHighlighTitle(true);
+         button.setSelected(false);
+       },
+       Qt::gray, 0.9},
+  };
+  for (const Row& row : rows) {
+    row.step();
+    EXPECT_EQ(shown(button), row.image) << row.what;
+    EXPECT_NEAR(button.captionColor().alphaF(), row.captionAlpha, 0.01) << row.what;
+    EXPECT_EQ(button.captionColor().red(), 255) << row.what;
+  }
+  EXPECT_EQ(crossings, (std::vector<bool>{true, false}));
+
+  // Setting an image alone does not change the look.
+  button.normalImage = solid(Qt::black);
+  EXPECT_EQ(shown(button), QColor(Qt::gray));
+  // Only YES moves the icon.
+  const QRect full = button.imageFrame();
+  button.setShowSmallImage(false);
+  EXPECT_EQ(button.imageFrame(), full);
+  button.setShowSmallImage(true);
+  EXPECT_EQ(button.imageFrame().size(), QSize(36, 36));
+  EXPECT_EQ(button.imageFrame().bottom(), button.height() - 20 - 1);
+  EXPECT_EQ(button.captionFrame(), QRect(0, button.height() - 20, button.width(), 12));
+}
+
+TEST(HXToobarBackgroundViewTest, SendsOneMessageForEachCrossingOfTheToolbar) {
+  std::vector<JsonValue> sent;
+  HXToobarBackgroundView view([&](const JsonValue& m) { sent.push_back(m); });
+  view.resize(200, 60);
+  auto* button = new HXToobarButton(&view);
+  button->move(10, 0);
+  view.show();
+  pointerEnter(&view);
+  pointerEnter(button);  // moving onto a button inside is no crossing of the toolbar
+  pointerLeave(button);
+  pointerLeave(&view);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(
+      sent[0],
+      (JsonValue{{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 229}, {kActionValue, true}}));
+  EXPECT_EQ(sent[1][kActionValue], false);
+}

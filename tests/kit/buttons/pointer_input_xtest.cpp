@@ -1,0 +1,137 @@
+#include <X11/keysym.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWidget>
+#include <memory>
+
+#include "kit/buttons/hx_clickable_image_view.h"
+#include "kit/buttons/hx_hover_button.h"
+#include "kit/buttons/hx_toolbar_button.h"
+#include "kit/buttons/tc_tab_button.h"
+#include "platform/window/platform_window.h"
+#include "support/test_env.h"
+#include "support/x11_fixture.h"
+
+using namespace halvex::platform;
+using namespace std::chrono_literals;
+using halvex::test::waitUntil;
+
+namespace {
+
+void settle(std::chrono::milliseconds time = 200ms) {
+  waitUntil([] { return false; }, time);
+}
+
+// Real key and pointer input through XTEST, as a user's.
+void pressSpace(halvex::test::X11Probe& probe) {
+  xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(probe.connection());
+  xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_space);
+  const xcb_keycode_t space = codes ? codes[0] : 65;
+  std::free(codes);
+  xcb_key_symbols_free(symbols);
+  xcb_test_fake_input(probe.connection(), XCB_KEY_PRESS, space, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                      0);
+  xcb_test_fake_input(probe.connection(), XCB_KEY_RELEASE, space, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                      0);
+  xcb_flush(probe.connection());
+}
+
+void movePointer(halvex::test::X11Probe& probe, QPoint to) {
+  xcb_test_fake_input(probe.connection(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, probe.root(),
+                      static_cast<std::int16_t>(to.x()), static_cast<std::int16_t>(to.y()), 0);
+  xcb_flush(probe.connection());
+}
+
+void button(halvex::test::X11Probe& probe, bool press) {
+  xcb_test_fake_input(probe.connection(), press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1,
+                      XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(probe.connection());
+}
+
+xcb_window_t id(QWidget& widget) { return static_cast<xcb_window_t>(widget.winId()); }
+
+}  // namespace
+
+TEST(KitPointerXTest, SpaceAfterAClickOnAButtonDoesNotClickItAgain) {
+  HX_REQUIRE_X();
+  halvex::test::X11Probe probe;
+  ASSERT_TRUE(probe.connected());
+  if (probe.hasWindowManager()) GTEST_SKIP() << "a window manager runs on this display";
+  QWidget window;
+  window.setGeometry(100, 100, 300, 80);
+  auto* toolbar = new HXToolbarButton(&window);
+  auto* hover = new HXHoverButton(&window);
+  auto* tab = new TCTabButton(&window);
+  QAbstractButton* const buttons[] = {toolbar, hover, tab};
+  for (int i = 0; i < 3; ++i) buttons[i]->setGeometry(10 + 90 * i, 10, 80, 60);
+  PlatformWindow::attach(&window, WindowOptions{})->makeKeyAndOrderFront();
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(window)); }));
+  ASSERT_TRUE(waitUntil([&] { return probe.inputFocus() == id(window); }));
+
+  for (QAbstractButton* control : buttons) {
+    SCOPED_TRACE(control->metaObject()->className());
+    QSignalSpy clicks(control, &QAbstractButton::clicked);
+    probe.click(control->mapToGlobal(control->rect().center()));
+    ASSERT_TRUE(waitUntil([&] { return clicks.size() == 1; }));
+    EXPECT_FALSE(control->hasFocus());
+    pressSpace(probe);
+    settle();
+    EXPECT_EQ(clicks.size(), 1);
+  }
+}
+
+TEST(KitPointerXTest, ADragFromAnImageViewMovesAWindowMovableByItsBackground) {
+  HX_REQUIRE_X();
+  halvex::test::X11Probe probe;
+  ASSERT_TRUE(probe.connected());
+  if (probe.hasWindowManager()) GTEST_SKIP() << "a window manager runs on this display";
+  QWidget window;
+  window.setGeometry(100, 100, 300, 200);
+  auto* image = new HXClickableImageView(&window);
+  image->setGeometry(20, 20, 80, 80);
+  int clicks = 0;
+  image->setClickAction([&](HXClickableImageView*) { ++clicks; });
+  WindowOptions options;
+  options.movableByBackground = true;
+  PlatformWindow::attach(&window, options)->orderFront();
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(window)); }));
+  settle();
+
+  // A drag well past the click threshold moves the window and reports no click.
+  const QPoint start = image->mapToGlobal(QPoint(40, 40));
+  movePointer(probe, start);
+  settle(100ms);
+  button(probe, true);
+  for (int step = 1; step <= 10; ++step) {
+    movePointer(probe, start + QPoint(5 * step, 3 * step));
+    settle(30ms);
+  }
+  button(probe, false);
+  EXPECT_TRUE(waitUntil([&] { return window.pos() == QPoint(150, 130); }))
+      << window.pos().x() << "," << window.pos().y();
+  settle();
+  EXPECT_EQ(clicks, 0);
+
+  // A plain click still clicks, and leaves the window where it is.
+  probe.click(image->mapToGlobal(QPoint(40, 40)));
+  EXPECT_TRUE(waitUntil([&] { return clicks == 1; }));
+  EXPECT_EQ(window.pos(), QPoint(150, 130));
+
+  // In a window that is not movable the press stays the view's: nothing moves.
+  PlatformWindow::of(&window)->setMovableByBackground(false);
+  const QPoint again = image->mapToGlobal(QPoint(40, 40));
+  movePointer(probe, again);
+  settle(100ms);
+  button(probe, true);
+  for (int step = 1; step <= 10; ++step) {
+    movePointer(probe, again + QPoint(5 * step, 0));
+    settle(30ms);
+  }
+  button(probe, false);
+  settle();
+  EXPECT_EQ(window.pos(), QPoint(150, 130));
+  EXPECT_EQ(clicks, 1);
+}

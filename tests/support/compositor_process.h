@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <string>
+
+#include "support/x11_fixture.h"
+
+namespace halvex::test {
+
+// A real compositing manager for a test: xcompmgr started on DISPLAY, stopped when this goes.
+// Refuses to start when a compositor already runs.
+class CompositorProcess {
+ public:
+  ~CompositorProcess();
+  // Empty on success, else why there is none.
+  std::string start(X11Probe& probe);
+  void stop(X11Probe& probe);
+
+ private:
+  QProcess process_;
+};
+
+// True while some client owns _NET_WM_CM_S<screen>.
+bool compositorRuns(X11Probe& probe);
+
+}  // namespace halvex::test
