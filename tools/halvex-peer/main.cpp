@@ -7,6 +7,8 @@
 //   --fallback      post through the D-Bus fallback instead of the port
 //   --id N          message id of the requests (default 1)
 //   --linger MS     keep listening this long after the last send
+//   --interval MS   pause this long after each send (for a level that moves, strokes one by one)
+//   --repeat        with --interval: start again after the last message, until stopped
 //   --video N       write test-pattern video into N slots (1 to 4) of the shared video area
 //                   until stopped
 //   --slow-reply TEXT --slow-reply-ms MS   answer requests holding TEXT only after MS
@@ -14,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
@@ -40,12 +43,19 @@ int main(int argc, char** argv) {
       {"file", "Send each line of <file>.", "file"},
       {"id", "Message id of the requests.", "id", "1"},
       {"linger", "Milliseconds to keep listening after the last send.", "ms", "0"},
+      {"interval", "Milliseconds to wait after each send.", "ms"},
+      {"repeat", "With --interval: send the messages again and again until stopped."},
       {"video", "Write test-pattern video into <n> slots of the video area.", "n"},
       {"slow-reply", "Answer requests holding <text> late (see --slow-reply-ms).", "text"},
       {"slow-reply-ms", "How late slow replies go out.", "ms", "1000"},
   });
   parser.addPositionalArgument("messages", "JSON texts to send; - reads standard input.");
   parser.process(app);
+
+  if (parser.isSet("repeat") && !parser.isSet("interval")) {
+    std::cerr << "--repeat needs --interval\n";
+    return 2;
+  }
 
   PeerOptions options;
   options.listen = parser.isSet("listen");
@@ -76,11 +86,18 @@ int main(int argc, char** argv) {
   Peer peer(options, std::cout);
   if (options.listen && !peer.startListening()) return 1;
   int failed = 0;
-  QTimer::singleShot(0, [&] {
-    failed = peer.sendAll();
-    // Listening alone runs until a signal; sends end after the linger time.
+  // Listening alone runs until a signal; sends end after the linger time.
+  const auto finish = [&](int failedSends) {
+    failed = failedSends;
     if (!writesVideo && (!options.listen || !options.messages.empty()))
       QTimer::singleShot(int(options.linger.count()), [] { QCoreApplication::quit(); });
+  };
+  QTimer::singleShot(0, [&] {
+    if (parser.isSet("interval"))
+      peer.sendPaced(std::chrono::milliseconds(std::max(0, parser.value("interval").toInt())),
+                     parser.isSet("repeat"), finish);
+    else
+      finish(peer.sendAll());
   });
   const int status = QCoreApplication::exec();
   return status != 0 ? status : (failed ? 3 : 0);

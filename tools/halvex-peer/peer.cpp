@@ -1,5 +1,7 @@
 #include "peer.h"
 
+#include <QTimer>
+
 #include "platform/runloop/run_loop.h"
 #include "shell/link/link_constants.h"
 
@@ -52,6 +54,28 @@ int Peer::sendAll() {
   for (const std::string& text : options_.messages)
     if (!sendOne(text)) ++failed;
   return failed;
+}
+
+void Peer::sendPaced(std::chrono::milliseconds interval, bool repeat,
+                     std::function<void(int failed)> finished) {
+  sendPacedFrom(0, interval, repeat, 0, std::move(finished));
+}
+
+void Peer::sendPacedFrom(std::size_t index, std::chrono::milliseconds interval, bool repeat,
+                         int failed, std::function<void(int)> finished) {
+  if (index >= options_.messages.size()) {
+    if (!repeat || options_.messages.empty()) {
+      finished(failed);
+      return;
+    }
+    index = 0;
+  }
+  if (!sendOne(options_.messages[index])) ++failed;
+  // A single shot armed after the send returned: a send's nested loop never meets the next tick.
+  QTimer::singleShot(
+      interval, [this, index, interval, repeat, failed, finished = std::move(finished)]() mutable {
+        sendPacedFrom(index + 1, interval, repeat, failed, std::move(finished));
+      });
 }
 
 bool Peer::sendOne(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -33,10 +34,17 @@ class Peer {
   bool startListening();
   // Sends every message in order, printing each reply; the number of sends that failed.
   int sendAll();
+  // Sends the messages one every `interval` (the next one is timed from the end of the send
+  // before, so a slow reply never makes sends overlap); with `repeat` it starts again after the
+  // last one until the program is stopped. `finished` gets the number of failed sends.
+  void sendPaced(std::chrono::milliseconds interval, bool repeat,
+                 std::function<void(int failed)> finished);
 
  private:
   std::string answer(std::int32_t messageId, std::string_view request);
   bool sendOne(const std::string& text);
+  void sendPacedFrom(std::size_t index, std::chrono::milliseconds interval, bool repeat, int failed,
+                     std::function<void(int)> finished);
 
   PeerOptions options_;
   std::ostream& out_;
