@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(pattern)) return 1;
   gFolder = pattern;
 
+  // The event dispatcher halvex-subapp uses (see its main), in the server and here.
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   // Both servers are forked before this process starts Qt.
   int rawPair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, rawPair) != 0) return 1;

@@ -1,26 +1,39 @@
 // Round trip of a typical request from the main client: send, route to a window controller,
-// reply. The companion runs in a child process with the real link; the baseline is a raw AF_UNIX
-// ping-pong of the same bytes (request frame out, reply frame of the same size back) against a
-// child that does nothing else. Prints both and their ratio.
+// reply, as users feel it (the main client waits on every message). The companion runs in a child
+// process with the real link on the program's event dispatcher; the client side is a RemotePort
+// on the same dispatcher. The baseline is a raw AF_UNIX ping-pong of the same bytes (request frame
+// out, reply frame of the same size back) against a child that does nothing else.
+//
+// Cases: the link with no system log daemon, and the link with a log reader listening on a
+// private /dev/log (as on every desktop, where each routed message is written to the system log).
+// Every child is forked before this process creates any Qt object. Prints the raw round trip,
+// each link round trip and its ratio to raw.
+
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include "platform/ipc/message_port.h"
 #include "platform/process/linux_process_service.h"
 #include "shell/link/app_communication_manager.h"
 #include "shell/link/link_constants.h"
-
-#include <QCoreApplication>
-#include <QSocketNotifier>
-
-#include <benchmark/benchmark.h>
-#include <sys/socket.h>
-#include <sys/uio.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <string>
 
 using namespace halvex;
 
@@ -32,8 +45,9 @@ const std::string kRequest =
 const std::string kReply = "i have receive:" + kRequest;
 
 std::filesystem::path gFolder;
-double gRawNanos = 0;
-double gLinkNanos = 0;
+int gRawFd = -1;
+std::map<std::string, std::shared_ptr<platform::RemotePort>> gCompanions;
+std::map<std::string, double> gNanos;
 
 class IdleLittleWindow final : public LittleWindowTarget {
  public:
@@ -54,6 +68,7 @@ bool readExactly(int fd, char* out, std::size_t count) {
 
 // Child: reads request frames, answers each with a reply frame as long as the link's reply.
 [[noreturn]] void rawServer(int fd) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   std::string payload;
   for (;;) {
     std::uint32_t header[3];
@@ -66,87 +81,126 @@ bool readExactly(int fd, char* out, std::size_t count) {
   }
 }
 
-// Child: the companion's link with its real ports, routing to an idle floating video window.
-[[noreturn]] void linkServer(int ready, int lifeline) {
+// Child: a system log daemon's reader: takes every datagram and drops it.
+[[noreturn]] void logReader(int socketFd) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  char line[8192];
+  for (;;) {
+    if (::recv(socketFd, line, sizeof line, 0) < 0 && errno != EINTR) ::_exit(0);
+  }
+}
+
+// In a mount namespace of its own, /dev is a fresh tmpfs holding the usual devices and `log`,
+// the socket a log reader listens on. False when the system does not allow it.
+bool privateDevLog(const std::filesystem::path& logSocket) {
+  if (::unshare(CLONE_NEWNS) != 0) return false;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  const std::string original = (gFolder / "dev-original").string();
+  ::mkdir(original.c_str(), 0700);
+  if (::mount("/dev", original.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
+  if (::mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0) return false;
+  for (const char* device : {"null", "zero", "urandom", "random"}) {
+    const std::string target = std::string("/dev/") + device;
+    std::ofstream(target).flush();
+    ::mount((original + "/" + device).c_str(), target.c_str(), nullptr, MS_BIND, nullptr);
+  }
+  std::ofstream("/dev/log").flush();
+  return ::mount(logSocket.c_str(), "/dev/log", nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Child: the companion's link with its real ports in `folder`, routing to an idle floating video
+// window. Ends with the parent.
+[[noreturn]] void linkServer(const std::filesystem::path& folder, int ready) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   int argc = 1;
   char name[] = "link-bench-companion";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   LinkServices services;
-  services.ports = platform::makeUnixMessagePortService(gFolder);
+  services.ports = platform::makeUnixMessagePortService(folder);
   services.processes = std::make_unique<platform::LinuxProcessService>();
   services.targets.makeLittleWindow = [] { return std::make_unique<IdleLittleWindow>(); };
-  AppCommunicationManager link(std::move(services));
-  if (link.startListenning() != AppCommunicationManager::ListenResult::Listening) ::_exit(1);
-  QSocketNotifier parentGone(lifeline, QSocketNotifier::Read);
-  QObject::connect(&parentGone, &QSocketNotifier::activated, &app, [&] { app.quit(); });
+  auto link = std::make_unique<AppCommunicationManager>(std::move(services));
+  if (link->startListenning() != AppCommunicationManager::ListenResult::Listening) ::_exit(1);
   (void)!::write(ready, "r", 1);
   app.exec();
   ::_exit(0);
 }
 
-void BM_RawSocketRoundTrip(benchmark::State& state) {
-  int fds[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return state.SkipWithError("socketpair");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    rawServer(fds[1]);
+struct Child {
+  pid_t pid = -1;
+};
+
+// Forks a companion listening in `folder`; `before` runs in the child first (false: give up).
+Child forkCompanion(const std::filesystem::path& folder,
+                    bool (*before)(const std::filesystem::path&),
+                    const std::filesystem::path& argument) {
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  int ready[2];
+  if (::pipe(ready) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    if (before && !before(argument)) ::_exit(2);
+    linkServer(folder, ready[1]);
   }
-  ::close(fds[1]);
+  ::close(ready[1]);
+  char byte = 0;
+  const bool started = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  if (!started) {
+    ::waitpid(pid, nullptr, 0);
+    return {};
+  }
+  return {pid};
+}
+
+void BM_RawSocketRoundTrip(benchmark::State& state) {
   std::string reply;
   for (auto _ : state) {
     std::uint32_t header[3] = {0x484D5031u, 1u, std::uint32_t(kRequest.size())};
-    iovec parts[2] = {{header, sizeof header}, {const_cast<char*>(kRequest.data()), kRequest.size()}};
-    if (::writev(fds[0], parts, 2) < 0) return state.SkipWithError("write");
+    iovec parts[2] = {{header, sizeof header},
+                      {const_cast<char*>(kRequest.data()), kRequest.size()}};
+    if (::writev(gRawFd, parts, 2) < 0) return state.SkipWithError("write");
     std::uint32_t length = 0;
-    if (!readExactly(fds[0], reinterpret_cast<char*>(&length), sizeof length)) return state.SkipWithError("read");
+    if (!readExactly(gRawFd, reinterpret_cast<char*>(&length), sizeof length))
+      return state.SkipWithError("read");
     reply.resize(length);
-    if (!readExactly(fds[0], reply.data(), length)) return state.SkipWithError("read");
+    if (!readExactly(gRawFd, reply.data(), length)) return state.SkipWithError("read");
   }
-  ::close(fds[0]);
-  ::waitpid(child, nullptr, 0);
 }
 
-void BM_LinkRoundTrip(benchmark::State& state) {
-  int ready[2];
-  int lifeline[2];
-  if (::pipe(ready) != 0 || ::pipe(lifeline) != 0) return state.SkipWithError("pipe");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    ::close(lifeline[1]);
-    linkServer(ready[1], lifeline[0]);
-  }
-  ::close(ready[1]);
-  ::close(lifeline[0]);
-  char byte = 0;
-  if (::read(ready[0], &byte, 1) != 1) return state.SkipWithError("companion did not start");
-  auto ports = platform::makeUnixMessagePortService(gFolder);
-  std::shared_ptr<platform::RemotePort> companion = ports->connectRemote(link::kLocalPortName);
-  if (!companion) return state.SkipWithError("no companion port");
+void linkRoundTrip(benchmark::State& state, const std::string& which) {
+  const auto found = gCompanions.find(which);
+  if (found == gCompanions.end() || !found->second)
+    return state.SkipWithError("companion not running");
   for (auto _ : state) {
     const platform::SendOutcome outcome =
-        companion->send(1, kRequest, std::chrono::seconds(1), std::chrono::seconds(5));
+        found->second->send(1, kRequest, std::chrono::seconds(1), std::chrono::seconds(5));
     if (outcome.status != platform::SendStatus::Success || outcome.reply != kReply)
       return state.SkipWithError("send failed");
   }
-  companion.reset();
-  ::close(lifeline[1]);
-  ::waitpid(child, nullptr, 0);
 }
+
+void BM_LinkRoundTrip(benchmark::State& state) { linkRoundTrip(state, "quiet"); }
+void BM_LinkRoundTripWithLogReader(benchmark::State& state) { linkRoundTrip(state, "log"); }
 
 BENCHMARK(BM_RawSocketRoundTrip)->UseRealTime();
 BENCHMARK(BM_LinkRoundTrip)->UseRealTime();
+BENCHMARK(BM_LinkRoundTripWithLogReader)->UseRealTime();
 
-// Prints the two round trips side by side after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions, the median of each case stands for it.
     for (const Run& run : runs) {
-      const double nanos = run.GetAdjustedRealTime();
-      if (run.benchmark_name().find("Raw") != std::string::npos) gRawNanos = nanos;
-      if (run.benchmark_name().find("Link") != std::string::npos) gLinkNanos = nanos;
+      std::string name = run.benchmark_name();
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name != "median") continue;
+        name = name.substr(0, name.size() - std::string_view("_median").size());
+      }
+      gNanos[name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -158,15 +212,76 @@ int main(int argc, char** argv) {
   char folder[] = "/tmp/halvex-link-bench-XXXXXX";
   if (!::mkdtemp(folder)) return 1;
   gFolder = folder;
-  // The event dispatcher halvex-subapp uses (see its main).
+  // The event dispatcher halvex-subapp uses (see its main), in every process of the benchmark.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (gRawNanos > 0 && gLinkNanos > 0)
-    std::printf("raw round trip %.1f us, link round trip %.1f us, ratio %.2f\n", gRawNanos / 1000,
-                gLinkNanos / 1000, gLinkNanos / gRawNanos);
+  qunsetenv("HALVEX_LOG_STDERR");
+
+  int rawPair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, rawPair) != 0) return 1;
+  const pid_t rawChild = ::fork();
+  if (rawChild == 0) {
+    ::close(rawPair[0]);
+    rawServer(rawPair[1]);
+  }
+  ::close(rawPair[1]);
+  gRawFd = rawPair[0];
+
+  // Without a log daemon (this process's /dev/log, usually absent in a container).
+  const Child quiet = forkCompanion(gFolder / "quiet", nullptr, {});
+
+  // With a reader on a private /dev/log.
+  const std::filesystem::path logSocket = gFolder / "log";
+  const int logFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, logSocket.c_str(), sizeof address.sun_path - 1);
+  pid_t readerChild = -1;
+  if (::bind(logFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    ::chmod(logSocket.c_str(), 0666);
+    readerChild = ::fork();
+    if (readerChild == 0) logReader(logFd);
+  }
+  ::close(logFd);
+  const Child logged =
+      readerChild > 0 ? forkCompanion(gFolder / "log-reader", privateDevLog, logSocket) : Child{};
+  if (logged.pid < 0)
+    std::fprintf(stderr, "no private /dev/log here (needs a mount namespace): case skipped\n");
+
+  {
+    QCoreApplication app(argc, argv);
+    auto ports = platform::makeUnixMessagePortService(gFolder / "quiet");
+    if (quiet.pid > 0) gCompanions["quiet"] = ports->connectRemote(link::kLocalPortName);
+    auto logPorts = platform::makeUnixMessagePortService(gFolder / "log-reader");
+    if (logged.pid > 0) gCompanions["log"] = logPorts->connectRemote(link::kLocalPortName);
+
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    gCompanions.clear();
+  }
+
+  const double raw = gNanos["BM_RawSocketRoundTrip/real_time"];
+  if (raw > 0) {
+    std::printf("\nround trip                          us   ratio to raw\n");
+    std::printf("raw AF_UNIX ping-pong        %8.2f\n", raw / 1000);
+    for (const auto& [name, label] :
+         {std::pair{"BM_LinkRoundTrip/real_time", "link, no log daemon"},
+          std::pair{"BM_LinkRoundTripWithLogReader/real_time", "link, log reader listening"}}) {
+      const auto found = gNanos.find(name);
+      if (found == gNanos.end() || found->second <= 0) continue;
+      std::printf("%-28s %8.2f   %5.2f\n", label, found->second / 1000, found->second / raw);
+    }
+  }
+
+  // Every child holds the others' pipe ends too (they were forked one after another): end them
+  // by their ids rather than by closing pipes.
+  ::close(gRawFd);
+  for (const pid_t child : {rawChild, quiet.pid, logged.pid, readerChild}) {
+    if (child <= 0) continue;
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+  }
   std::filesystem::remove_all(gFolder);
   return 0;
 }

@@ -56,6 +56,23 @@ void BM_QueueLineWithPath(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueLineWithPath);
 
+// A burst of 100,000 lines, from the first queued to the last synced on disk: the queue writes
+// them in batches through the open file, one sync per batch.
+void BM_BurstOnDisk(benchmark::State& state) {
+  const std::string path = benchLogPath();
+  const std::string line = "[I] receive message is:" + kMessage;
+  UILogFileManager::setFilePath(path);
+  UILogFileManager::drainForTests();
+  for (auto _ : state) {
+    for (int n = 0; n < 100000; ++n) UILogFileManager::writeString(line);
+    UILogFileManager::drainForTests();
+  }
+  UILogFileManager::setFilePath("");
+  UILogFileManager::drainForTests();
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_BurstOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -40,7 +40,7 @@ ParsedReplyHeader parseReplyHeader(std::string_view bytes) {
   ParsedReplyHeader parsed;
   if (bytes.size() < kReplyHeaderBytes) return parsed;
   parsed.length = loadU32(bytes.data());
-  parsed.valid = parsed.length <= kMaxPayloadBytes;
+  parsed.valid = parsed.length <= kMaxReplyPayloadBytes;
   return parsed;
 }
 

@@ -13,6 +13,10 @@ namespace halvex::platform::port_frame {
 // A frame longer than kMaxPayloadBytes, or a request without the magic, closes the connection.
 inline constexpr std::uint32_t kRequestMagic = 0x484D5031;  // "HMP1" read as a little-endian u32
 inline constexpr std::size_t kMaxPayloadBytes = std::size_t{16} << 20;
+// A reply echoes its request after a short prefix ("i have receive:"): it may be that much longer
+// than the largest request, so that every request that is handled can be answered.
+inline constexpr std::size_t kReplyPrefixAllowance = 64;
+inline constexpr std::size_t kMaxReplyPayloadBytes = kMaxPayloadBytes + kReplyPrefixAllowance;
 inline constexpr std::size_t kRequestHeaderBytes = 12;
 inline constexpr std::size_t kReplyHeaderBytes = 4;
 
@@ -22,7 +26,7 @@ using ReplyHeader = std::array<char, kReplyHeaderBytes>;
 void storeU32(char* out, std::uint32_t value);
 std::uint32_t loadU32(const char* in);
 
-// `length` must not exceed kMaxPayloadBytes.
+// `length` must not exceed kMaxPayloadBytes (kMaxReplyPayloadBytes for a reply).
 RequestHeader requestHeader(std::int32_t messageId, std::size_t length);
 ReplyHeader replyHeader(std::size_t length);
 
@@ -35,7 +39,7 @@ struct ParsedRequestHeader {
 ParsedRequestHeader parseRequestHeader(std::string_view bytes);
 
 struct ParsedReplyHeader {
-  bool valid = false;  // length within bounds
+  bool valid = false;  // length within kMaxReplyPayloadBytes
   std::uint32_t length = 0;
 };
 // `bytes` holds at least kReplyHeaderBytes.

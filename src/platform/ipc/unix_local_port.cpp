@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "platform/ipc/port_directory.h"
 #include "platform/ipc/port_frame.h"
+#include "platform/ipc/served_connection.h"
 #include "platform/ipc/socket_io.h"
 #include "platform/log/system_log.h"
 #include "platform/runloop/run_loop.h"
@@ -23,138 +23,7 @@ namespace halvex::platform {
 
 namespace {
 
-using socket_io::IoStatus;
 using socket_io::UniqueFd;
-
-// A same-user peer could still open connections without end; past this many, new ones are
-// closed at once. The main client needs one (two while a send of its own is nested).
-constexpr std::size_t kMaxConnections = 64;
-
-// One accepted connection. It serves one request at a time: the next request is not read until
-// the reply to the previous one is written. Main thread only.
-class ServedConnection final : public std::enable_shared_from_this<ServedConnection> {
- public:
-  ServedConnection(UniqueFd fd, std::shared_ptr<const LocalPort::Callback> callback,
-                   std::string portName)
-      : fd_(std::move(fd)), callback_(std::move(callback)), portName_(std::move(portName)) {}
-
-  void start() { resumeReading(); }
-  bool isClosed() const { return !fd_.valid(); }
-
-  void close() {
-    readSource_.reset();
-    if (writeNotifier_) {
-      // We may be inside its own activated() signal: let Qt delete it once that has returned.
-      writeNotifier_->setEnabled(false);
-      writeNotifier_.release()->deleteLater();
-    }
-    fd_.reset();
-  }
-
- private:
-  void resumeReading() {
-    readSource_ = std::make_unique<SocketSource>(fd_.get(), kCommonModes, [this] { onReadable(); });
-  }
-
-  // Reads exactly what the current frame still needs, so nothing past it is ever buffered.
-  void onReadable() {
-    auto self = shared_from_this();
-    for (;;) {
-      const bool headerKnown = headerBytes_.size() == port_frame::kRequestHeaderBytes;
-      std::string& target = headerKnown ? payload_ : headerBytes_;
-      const std::size_t wanted =
-          (headerKnown ? header_.length : port_frame::kRequestHeaderBytes) - target.size();
-      const std::size_t before = target.size();
-      target.resize(before + wanted);
-      std::size_t got = 0;
-      const IoStatus status = socket_io::readSome(fd_.get(), target.data() + before, wanted, got);
-      target.resize(before + got);
-      if (status == IoStatus::PeerGone || status == IoStatus::Error) return closeSoon(self);
-      if (status == IoStatus::WouldBlock) return;
-      if (headerKnown) break;
-      header_ = port_frame::parseRequestHeader(headerBytes_);
-      if (!header_.valid) {
-        systemLog(
-            fmt::format("message port {}: malformed request frame, connection closed", portName_));
-        return closeSoon(self);
-      }
-      // The payload usually arrived with its header: read it in this same wake-up.
-    }
-    headerBytes_.clear();
-    const std::string payload = std::move(payload_);
-    payload_.clear();
-    serve(header_.messageId, payload);
-    if (isClosed()) closeSoon(self);
-  }
-
-  void serve(std::int32_t messageId, const std::string& payload) {
-    // The callback may run nested loops; this connection's source stays paused meanwhile, and it
-    // may destroy the port (then the connection is closed and the reply is dropped).
-    const auto callback = callback_;
-    reply_ = (*callback)(messageId, payload);
-    if (isClosed()) return;
-    if (reply_.size() > port_frame::kMaxPayloadBytes) {
-      systemLog(fmt::format("message port {}: reply of {} bytes is too large, connection closed",
-                            portName_, reply_.size()));
-      close();
-      return;
-    }
-    replyHeader_ = port_frame::replyHeader(reply_.size());
-    writer_.emplace(std::string_view(replyHeader_.data(), replyHeader_.size()), reply_);
-    flush();
-  }
-
-  void flush() {
-    switch (writer_->writeSome(fd_.get())) {
-      case IoStatus::Done:
-        writer_.reset();
-        reply_.clear();
-        if (writeNotifier_) writeNotifier_->setEnabled(false);
-        if (!readSource_) resumeReading();
-        return;
-      case IoStatus::WouldBlock:
-        // The peer is slow to read its reply: stop reading requests until it has it all.
-        readSource_.reset();
-        if (!writeNotifier_) {
-          writeNotifier_ = std::make_unique<QSocketNotifier>(fd_.get(), QSocketNotifier::Write);
-          QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, writeNotifier_.get(),
-                           [this] { onWritable(); });
-        }
-        writeNotifier_->setEnabled(true);
-        return;
-      case IoStatus::PeerGone:
-      case IoStatus::Error:
-        close();
-        return;
-    }
-  }
-
-  void onWritable() {
-    auto self = shared_from_this();
-    if (!writer_) return;
-    flush();
-    if (isClosed()) closeSoon(self);
-  }
-
-  // Closing may happen inside this connection's own notifier callbacks: the object itself goes
-  // away from the main queue, once no callback of it is on the stack.
-  void closeSoon(const std::shared_ptr<ServedConnection>& self) {
-    close();
-    RunLoop::post([keep = self] {});
-  }
-
-  UniqueFd fd_;
-  std::shared_ptr<const LocalPort::Callback> callback_;
-  std::string portName_;
-  std::string headerBytes_;  // of the request being read
-  std::string payload_;
-  port_frame::ParsedRequestHeader header_;
-  std::string reply_;
-  port_frame::ReplyHeader replyHeader_{};
-  std::optional<socket_io::FrameWriter> writer_;
-  std::unique_ptr<SocketSource> readSource_;
-  std::unique_ptr<QSocketNotifier> writeNotifier_;
-};
 
 // The listening socket, its lock and its connections. Main thread only.
 class UnixLocalPort final : public LocalPort {
@@ -172,10 +41,14 @@ class UnixLocalPort final : public LocalPort {
       socketInode_ = info.st_ino;
     }
     source_ = std::make_unique<SocketSource>(listenFd_.get(), kCommonModes, [this] { accept(); });
+    budget_->reclaim = [this](std::size_t needed, const ServedConnection* asking) {
+      return reclaim(needed, asking);
+    };
   }
 
   ~UnixLocalPort() override {
     *alive_ = false;
+    budget_->reclaim = nullptr;
     source_.reset();
     for (auto& connection : connections_) connection->close();
     // Remove the socket file only while it is still ours (another listener may have replaced
@@ -207,14 +80,65 @@ class UnixLocalPort final : public LocalPort {
                               uid ? std::to_string(*uid) : std::string("unknown")));
         continue;
       }
-      if (connections_.size() >= kMaxConnections) {
+      if (connections_.size() >= port_limits::kMaxConnections && !makeRoom()) {
         systemLog(fmt::format("message port {}: too many connections, one refused", name_));
         continue;
       }
-      auto connection = std::make_shared<ServedConnection>(std::move(fd), callback_, name_);
+      auto connection =
+          std::make_shared<ServedConnection>(std::move(fd), callback_, name_, budget_);
       connection->start();
       connections_.push_back(std::move(connection));
     }
+  }
+
+  // At the connection limit, a newcomer (the main client reconnecting, say) is not turned away for
+  // peers that merely hold connections open: the connection idle the longest goes first, then the
+  // one silent the longest in the middle of a frame. Connections being served are kept.
+  bool makeRoom() {
+    std::shared_ptr<ServedConnection> victim;
+    for (const bool idleOnly : {true, false}) {
+      for (const auto& connection : connections_) {
+        if (connection->isServing() || connection->isClosed()) continue;
+        if (idleOnly && !connection->isIdle()) continue;
+        if (!victim || connection->lastActivity() < victim->lastActivity()) victim = connection;
+      }
+      if (victim) break;
+    }
+    if (!victim) return false;
+    systemLog(
+        fmt::format("message port {}: connection limit reached, closed the {} connection "
+                    "silent the longest",
+                    name_, victim->isIdle() ? "idle" : "stalled"));
+    close(std::move(victim));
+    return true;
+  }
+
+  // The bytes held by all connections would pass the limit: the connections holding bytes that
+  // have been silent the longest are closed until there is room, never one being served.
+  bool reclaim(std::size_t needed, const ServedConnection* asking) {
+    while (budget_->heldBytes + needed > port_limits::kMaxHeldBytes) {
+      std::shared_ptr<ServedConnection> victim;
+      for (const auto& connection : connections_) {
+        if (connection.get() == asking || connection->isServing() || connection->isClosed() ||
+            connection->heldBytes() == 0)
+          continue;
+        if (!victim || connection->lastActivity() < victim->lastActivity()) victim = connection;
+      }
+      if (!victim) return false;
+      systemLog(fmt::format(
+          "message port {}: requests in progress hold too many bytes, closed the connection "
+          "silent the longest",
+          name_));
+      close(victim);
+    }
+    return true;
+  }
+
+  void close(std::shared_ptr<ServedConnection> victim) {
+    victim->close();
+    std::erase(connections_, victim);
+    // Its callbacks may still be queued: it goes away from the main queue.
+    RunLoop::post([keep = std::move(victim)] {});
   }
 
   // Out of descriptors (EMFILE and the like): the listener stays readable, so waking for it again
@@ -237,6 +161,7 @@ class UnixLocalPort final : public LocalPort {
   ino_t socketInode_ = 0;
   std::unique_ptr<SocketSource> source_;
   std::vector<std::shared_ptr<ServedConnection>> connections_;
+  std::shared_ptr<PortBudget> budget_ = std::make_shared<PortBudget>();
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -59,14 +59,10 @@ class ClientConnection {
   bool isOpen() const { return fd_.valid(); }
   bool isBusy() const { return busy_; }
 
-  // Detects a hang-up that the run loop has not seen yet (the caller checks before it sends).
-  bool checkOpen() {
-    if (!fd_.valid() || busy_) return fd_.valid();
-    pollfd probe{fd_.get(), POLLIN | POLLRDHUP, 0};
-    // Readable while idle: the peer hung up, or sent bytes nobody asked for.
-    if (::poll(&probe, 1, 0) != 0) close(SendStatus::BecameInvalid);
-    return fd_.valid();
-  }
+  // No poll of the socket before each send: a hang-up while idle is seen by the source, which
+  // watches the stream between requests, and one the run loop has not seen yet makes the write
+  // fail (InvalidPort, nothing delivered), which tells the caller the same.
+  bool checkOpen() const { return fd_.valid(); }
 
   void close(SendStatus whyForWaiter) {
     source_.reset();
@@ -155,23 +151,20 @@ class ClientConnection {
     close(SendStatus::BecameInvalid);
   }
 
-  // Reads exactly the reply frame; anything after it stays in the socket and makes the port
-  // invalid at the next check.
+  // Reads the reply frame: its header and (usually) all of it in one call. Bytes past the frame
+  // break the protocol (a reply nobody asked for): the reply is still taken, and the stream is
+  // dropped after it.
   void readReply() {
     PendingReply& pending = *pending_;
     if (pending.result || !fd_.valid()) return;
-    std::string& target = pending.headerRead ? pending.payload : pending.header;
-    const std::size_t wanted = pending.headerRead ? pending.length : port_frame::kReplyHeaderBytes;
-    const std::size_t before = target.size();
-    target.resize(wanted);
-    std::size_t got = 0;
-    const IoStatus status =
-        socket_io::readSome(fd_.get(), target.data() + before, wanted - before, got);
-    target.resize(before + got);
-    if (status == IoStatus::PeerGone) return close(SendStatus::BecameInvalid);
-    if (status == IoStatus::Error) return close(SendStatus::TransportError);
-    if (status == IoStatus::WouldBlock) return;
     if (!pending.headerRead) {
+      char first[4096];
+      std::size_t got = 0;
+      const IoStatus status = readAvailable(first, sizeof first, got);
+      pending.header.append(first, got);
+      if (status == IoStatus::PeerGone) return close(SendStatus::BecameInvalid);
+      if (status == IoStatus::Error) return close(SendStatus::TransportError);
+      if (pending.header.size() < port_frame::kReplyHeaderBytes) return;
       const auto parsed = port_frame::parseReplyHeader(pending.header);
       if (!parsed.valid) {
         systemLog("message port: reply frame too large, connection closed");
@@ -179,10 +172,54 @@ class ClientConnection {
       }
       pending.headerRead = true;
       pending.length = parsed.length;
-      if (pending.length > 0) return readReply();
+      // What came after the header belongs to the payload, as far as the frame goes.
+      const std::string_view rest =
+          std::string_view(pending.header).substr(port_frame::kReplyHeaderBytes);
+      pending.payload.assign(rest.substr(0, pending.length));
+      const bool overran = rest.size() > pending.length;
+      pending.header.resize(port_frame::kReplyHeaderBytes);
+      if (overran) {
+        systemLog("message port: bytes after the reply frame, connection closed");
+        return finishWith(SendStatus::Success, /*dropStream=*/true);
+      }
     }
-    pending.result = SendStatus::Success;
-    pending.wait->finish();
+    if (pending.payload.size() < pending.length) {
+      const std::size_t before = pending.payload.size();
+      pending.payload.resize(pending.length);
+      std::size_t got = 0;
+      const IoStatus status = socket_io::readSome(fd_.get(), pending.payload.data() + before,
+                                                  pending.length - before, got);
+      pending.payload.resize(before + got);
+      if (status == IoStatus::PeerGone) return close(SendStatus::BecameInvalid);
+      if (status == IoStatus::Error) return close(SendStatus::TransportError);
+      if (status == IoStatus::WouldBlock) return;
+    }
+    finishWith(SendStatus::Success, false);
+  }
+
+  // One recv of whatever has arrived, up to `capacity` bytes.
+  IoStatus readAvailable(char* out, std::size_t capacity, std::size_t& got) {
+    got = 0;
+    for (;;) {
+      const ssize_t n = ::recv(fd_.get(), out, capacity, MSG_DONTWAIT);
+      if (n > 0) {
+        got = static_cast<std::size_t>(n);
+        return IoStatus::Done;
+      }
+      if (n == 0) return IoStatus::PeerGone;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return IoStatus::WouldBlock;
+      if (errno == ECONNRESET) return IoStatus::PeerGone;
+      return IoStatus::Error;
+    }
+  }
+
+  void finishWith(SendStatus status, bool dropStream) {
+    PendingReply& pending = *pending_;
+    pending.result = status;
+    // We run in this stream's own source callback: the dispatcher's turn ends by itself.
+    pending.wait->finishFromSourceCallback();
+    if (dropStream) close(SendStatus::BecameInvalid);
   }
 
   UniqueFd fd_;

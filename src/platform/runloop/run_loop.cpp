@@ -1,12 +1,12 @@
 #include "platform/runloop/run_loop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace halvex::platform {
@@ -44,22 +44,38 @@ void RunLoop::post(std::function<void()> task) {
 
 void RunLoop::postAfter(Clock::Duration delay, std::function<void()> task) {
   post([delay, task = std::move(task)]() mutable {
-    auto* timer = new TimerSource(kCommonModes, delay, false, {});
-    timer->fire_ = [timer, task = std::move(task)] {
-      task();
-      delete timer;
-    };
-    timer->start(delay);
+    RunLoop::main().startOneShot(kCommonModes, delay, std::move(task));
   });
 }
 
 void RunLoop::deferInDefaultMode(std::function<void()> task, Clock::Duration delay) {
-  auto* timer = new TimerSource(kDefaultMode, delay, false, {});
-  timer->fire_ = [timer, task = std::move(task)] {
-    task();
-    delete timer;
+  startOneShot(kDefaultMode, delay, std::move(task));
+}
+
+// The run loop owns every one-shot timer it starts: one still pending when the process ends is
+// freed with the loop instead of leaking, and firing hands it back before the task runs.
+void RunLoop::startOneShot(ModeSet modes, Clock::Duration delay, std::function<void()> task) {
+  oneShots_.push_back(std::make_unique<TimerSource>(modes, delay, false, std::function<void()>{}));
+  TimerSource* timer = oneShots_.back().get();
+  timer->fire_ = [this, timer, task = std::move(task)]() mutable {
+    // Keep the task alive past the timer (it is its own capture) while it runs.
+    std::function<void()> run = std::move(task);
+    const auto owned = std::find_if(oneShots_.begin(), oneShots_.end(),
+                                    [timer](const auto& held) { return held.get() == timer; });
+    std::unique_ptr<TimerSource> keep;
+    if (owned != oneShots_.end()) {
+      keep = std::move(*owned);
+      oneShots_.erase(owned);
+    }
+    run();
   };
   timer->start(delay);
+}
+
+RunLoop::~RunLoop() {
+  // Timer destructors unregister themselves from the lists below, which must still exist.
+  auto pending = std::move(oneShots_);
+  pending.clear();
 }
 
 // A blocking send pushes the mode that is current already (default over default): nothing is held
@@ -83,9 +99,7 @@ void RunLoop::add(TimerSource* timer) {
   scheduleWake();
 }
 
-void RunLoop::remove(TimerSource* timer) {
-  std::erase(timers_, timer);
-}
+void RunLoop::remove(TimerSource* timer) { std::erase(timers_, timer); }
 
 void RunLoop::add(SocketSource* source) { sockets_.push_back(source); }
 
@@ -215,7 +229,8 @@ void TimerSource::fire() {
   RunLoop& loop = RunLoop::main();
   if (repeats_) {
     // The next period counts from now: a held timer does not fire again for each missed period.
-    deadline_ = loop.clock().now() + std::max(interval_, Clock::Duration(std::chrono::milliseconds(1)));
+    deadline_ =
+        loop.clock().now() + std::max(interval_, Clock::Duration(std::chrono::milliseconds(1)));
   } else {
     active_ = false;
     loop.remove(this);
@@ -229,7 +244,9 @@ void TimerSource::fire() {
 // ---- SocketSource ----
 
 SocketSource::SocketSource(int fd, ModeSet modes, std::function<void()> onReadable)
-    : fd_(fd), modes_(modes), onReadable_(std::move(onReadable)),
+    : fd_(fd),
+      modes_(modes),
+      onReadable_(std::move(onReadable)),
       notifier_(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read)) {
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                    [this] { activated(); });
@@ -246,18 +263,20 @@ void SocketSource::refresh() {
   if (!running_) notifier_->setEnabled(RunLoop::main().isCurrent(modes_));
 }
 
+// The notifier stays enabled while the callback runs: switching it off and on for every request
+// costs the dispatcher's bookkeeping each time. Only when a nested loop inside the callback finds
+// the descriptor still readable is it paused, and enabled again once the callback returns.
 void SocketSource::activated() {
   if (running_ || !RunLoop::main().isCurrent(modes_)) {
     notifier_->setEnabled(false);
     return;
   }
   running_ = true;
-  notifier_->setEnabled(false);
   std::weak_ptr<bool> alive = alive_;
   onReadable_();
   if (alive.expired()) return;
   running_ = false;
-  refresh();
+  if (!notifier_->isEnabled() || !RunLoop::main().isCurrent(modes_)) refresh();
 }
 
 // ---- ModalRun ----
@@ -276,24 +295,43 @@ bool ModalRun::isRunning() const { return loop_->isRunning(); }
 
 // ---- NestedWait ----
 
-NestedWait::NestedWait() : loop_(std::make_unique<QEventLoop>()) {}
+NestedWait::NestedWait() = default;
 NestedWait::~NestedWait() = default;
 
+// The wait turns the thread's dispatcher itself until its flag is set, instead of running a
+// QEventLoop: ending a QEventLoop wakes the dispatcher through its wake-up descriptor, a wake-up
+// that the next wait (the next send) would then pick up for nothing. The flags are set by the
+// callbacks that the dispatcher runs, so each turn returns right after them.
 NestedWait::Result NestedWait::run(Clock::Duration timeout) {
   if (finished_) return Result::Finished;
   RunLoop::ModeScope scope(RunLoopMode::Default);
+  // A virtual clock fires the deadline from a posted task: wake the dispatcher as finish() does.
   TimerSource deadline(kCommonModes, timeout, false, [this] {
     timedOut_ = true;
-    loop_->quit();
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+      dispatcher->interrupt();
   });
   deadline.start(timeout);
-  loop_->exec(QEventLoop::ExcludeUserInputEvents);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  running_ = true;
+  while (!finished_ && !timedOut_ && dispatcher) {
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents |
+                              QEventLoop::EventLoopExec);
+  }
+  running_ = false;
   return finished_ ? Result::Finished : Result::TimedOut;
 }
 
 void NestedWait::finish() {
   finished_ = true;
-  if (loop_->isRunning()) loop_->quit();
+  // A posted task may be what ends the wait: the dispatcher would then go on to sleep in this
+  // same turn. Wake it (only then is the wake-up descriptor touched).
+  if (running_) {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+      dispatcher->interrupt();
+  }
 }
+
+void NestedWait::finishFromSourceCallback() { finished_ = true; }
 
 }  // namespace halvex::platform

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/runloop/clock.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/runloop/clock.h"
 
 class QTimer;
 class QEventLoop;
@@ -77,6 +77,8 @@ class RunLoop {
   friend class VirtualClock;
 
   RunLoop();
+  ~RunLoop();
+  void startOneShot(ModeSet modes, Clock::Duration delay, std::function<void()> task);
   void add(TimerSource* timer);
   void remove(TimerSource* timer);
   void add(SocketSource* source);
@@ -94,6 +96,8 @@ class RunLoop {
   Clock* clock_ = &systemClock_;
   QTimer* wake_ = nullptr;
   bool wakePosted_ = false;
+  // One-shot timers of postAfter() and deferInDefaultMode(), owned until they fire.
+  std::vector<std::unique_ptr<TimerSource>> oneShots_;
 };
 
 // A timer on the main run loop that fires only in its modes. Coming due outside them, it is held
@@ -171,10 +175,14 @@ class NestedWait {
   NestedWait();
   ~NestedWait();
   Result run(Clock::Duration timeout);
+  // Ends the wait; from anywhere on the main thread.
   void finish();
+  // The same without waking the dispatcher: only from a socket source's or a timer's callback,
+  // after which the dispatcher's turn returns by itself (the hot path of every reply).
+  void finishFromSourceCallback();
 
  private:
-  std::unique_ptr<QEventLoop> loop_;
+  bool running_ = false;
   bool finished_ = false;
   bool timedOut_ = false;
 };

@@ -68,7 +68,7 @@ void HXKeyboardMonitor::monitorKey(std::uint16_t keyCode, std::function<void(boo
   auto target = std::make_shared<ReportTarget>(
       ReportTarget{std::move(result), environment_.isApplicationActive});
   targets_.push_back(target);
-  loops_.emplace_back([this, keyCode, target] { pollLoop(keyCode, target); });
+  loops_.emplace_back([this, keyCode, target] { watchLoop(keyCode, target); });
 }
 
 void HXKeyboardMonitor::stopMonitor() {
@@ -84,6 +84,7 @@ void HXKeyboardMonitor::endLoops() {
   {
     std::lock_guard lock(wakeMutex_);
     _subprocessshouldStop = true;
+    for (halvex::platform::KeyStateSource* source : eventSources_) source->interrupt();
   }
   wake_.notify_all();
   for (std::thread& loop : loops_) {
@@ -94,7 +95,7 @@ void HXKeyboardMonitor::endLoops() {
   targets_.clear();
 }
 
-void HXKeyboardMonitor::pollLoop(std::uint16_t keyCode, std::shared_ptr<ReportTarget> target) {
+void HXKeyboardMonitor::watchLoop(std::uint16_t keyCode, std::shared_ptr<ReportTarget> target) {
   // Created here: the source's connection belongs to this thread.
   std::unique_ptr<halvex::platform::KeyStateSource> source =
       environment_.makeKeySource ? environment_.makeKeySource() : nullptr;
@@ -103,19 +104,56 @@ void HXKeyboardMonitor::pollLoop(std::uint16_t keyCode, std::shared_ptr<ReportTa
   const std::weak_ptr<ReportTarget> weakTarget = target;
   target.reset();  // the main thread owns it; queued reports only look it up
 
-  std::unique_lock lock(wakeMutex_);
-  while (!_subprocessshouldStop) {
-    if (wake_.wait_for(lock, kPollPeriod, [this] { return _subprocessshouldStop.load(); })) break;
-    lock.unlock();
-    const bool down = source && source->isKeyDown(keyCode);
-    const auto change = tracker.step(
-        down, clock.now(), halvex::shell::KeyHoldTracker::Seconds(_longPressFireTime.load()));
+  const auto holdTime = [this] {
+    return halvex::shell::KeyHoldTracker::Seconds(_longPressFireTime.load());
+  };
+  const auto step = [&](bool down) {
+    const auto change = tracker.step(down, clock.now(), holdTime());
     // The report carries the state it was decided with, whatever the loop sees by delivery.
     if (change && !_stopMoniror) {
       halvex::platform::RunLoop::post([weakTarget, state = *change] {
         if (auto reportTo = weakTarget.lock()) reportTo->deliver(state);
       });
     }
+  };
+  const auto untilDue = [&]() -> std::optional<halvex::platform::Clock::Duration> {
+    const auto due = tracker.holdDeadline(holdTime());
+    if (!due) return std::nullopt;
+    // Strictly longer than the hold time: wake just after it.
+    return *due - clock.now() + std::chrono::milliseconds(1);
+  };
+
+  if (source && source->followsEvents())
+    eventSteps(*source, keyCode, step, untilDue);
+  else
+    pollSteps(source.get(), keyCode, step);
+}
+
+void HXKeyboardMonitor::pollSteps(halvex::platform::KeyStateSource* source, std::uint16_t keyCode,
+                                  const std::function<void(bool)>& step) {
+  std::unique_lock lock(wakeMutex_);
+  while (!_subprocessshouldStop) {
+    if (wake_.wait_for(lock, kPollPeriod, [this] { return _subprocessshouldStop.load(); })) break;
+    lock.unlock();
+    step(source && source->isKeyDown(keyCode));
     lock.lock();
   }
+}
+
+void HXKeyboardMonitor::eventSteps(
+    halvex::platform::KeyStateSource& source, std::uint16_t keyCode,
+    const std::function<void(bool)>& step,
+    const std::function<std::optional<halvex::platform::Clock::Duration>()>& untilDue) {
+  {
+    std::lock_guard lock(wakeMutex_);
+    if (_subprocessshouldStop) return;
+    eventSources_.push_back(&source);
+  }
+  while (!_subprocessshouldStop) {
+    step(source.isKeyDown(keyCode));
+    // Asleep until the key moves, or until a press has lasted the hold time.
+    source.waitForChange(untilDue());
+  }
+  std::lock_guard lock(wakeMutex_);
+  std::erase(eventSources_, &source);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -30,9 +31,11 @@ struct HXKeyboardMonitorEnvironment {
 };
 
 // Turns holding one key into two reports on the main thread: true once the key has been down
-// longer than the hold time, false when it comes up after that. While it watches, it keeps the
-// key's presses and releases from our windows unless a text-entry widget has the focus.
-// Create, use and destroy on the main thread.
+// longer than the hold time, false when it comes up after that. The key's state comes from the
+// keyboard's events where the source follows them (the loop sleeps until a key moves, or until
+// the hold time from the press has passed), else by asking every 10 ms. While it watches, it keeps
+// the key's presses and releases from our windows unless a text-entry widget has the focus. Create,
+// use and destroy on the main thread.
 class HXKeyboardMonitor {
  public:
   HXKeyboardMonitor();
@@ -44,7 +47,7 @@ class HXKeyboardMonitor {
   void setLongPressFireTime(double seconds);
   double longPressFireTime() const;
 
-  // Installs the key filter and starts a polling loop that reports holds of `keyCode` (an original
+  // Installs the key filter and starts a loop that reports holds of `keyCode` (an original
   // virtual key code) through `result` on the main thread while the application is active.
   void monitorKey(std::uint16_t keyCode, std::function<void(bool)> result);
   // Installs the key filter for `keyCode`, once per monitor.
@@ -56,7 +59,13 @@ class HXKeyboardMonitor {
  private:
   struct ReportTarget;
 
-  void pollLoop(std::uint16_t keyCode, std::shared_ptr<ReportTarget> target);
+  void watchLoop(std::uint16_t keyCode, std::shared_ptr<ReportTarget> target);
+  void pollSteps(halvex::platform::KeyStateSource* source, std::uint16_t keyCode,
+                 const std::function<void(bool down)>& step);
+  void eventSteps(
+      halvex::platform::KeyStateSource& source, std::uint16_t keyCode,
+      const std::function<void(bool down)>& step,
+      const std::function<std::optional<halvex::platform::Clock::Duration>()>& untilDue);
   void endLoops();
 
   HXKeyboardMonitorEnvironment environment_;
@@ -70,9 +79,12 @@ class HXKeyboardMonitor {
   // Hold time in seconds: written on the main thread, read by the polling loops.
   std::atomic<double> _longPressFireTime{0.0};
 
-  // Lets stopMonitor wake the loops from their 10 ms pause instead of waiting it out.
+  // Lets stopMonitor wake the loops from their 10 ms pause, or from their wait for a key event,
+  // instead of waiting it out. Guards eventSources_.
   std::mutex wakeMutex_;
   std::condition_variable wake_;
+  // The event sources of the loops, each owned by its loop's thread while it runs.
+  std::vector<halvex::platform::KeyStateSource*> eventSources_;
   // Main thread only: the loops and where each reports.
   std::vector<std::thread> loops_;
   std::vector<std::shared_ptr<ReportTarget>> targets_;

@@ -16,4 +16,9 @@ std::optional<bool> KeyHoldTracker::step(bool keyDown, TimePoint now, Seconds ho
   return keyDown;
 }
 
+std::optional<KeyHoldTracker::TimePoint> KeyHoldTracker::holdDeadline(Seconds holdTime) const {
+  if (!pressStart_ || lastReported_) return std::nullopt;
+  return *pressStart_ + std::chrono::duration_cast<platform::Clock::Duration>(holdTime);
+}
+
 }  // namespace halvex::shell

@@ -19,6 +19,8 @@ class KeyHoldTracker {
   std::optional<bool> step(bool keyDown, TimePoint now, Seconds holdTime);
 
   bool lastReported() const { return lastReported_; }
+  // While the key is down and its hold not yet reported: the time after which step() reports it.
+  std::optional<TimePoint> holdDeadline(Seconds holdTime) const;
 
  private:
   std::optional<TimePoint> pressStart_;  // set while the key is down

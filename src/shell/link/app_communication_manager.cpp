@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/log/system_log.h"
@@ -78,6 +79,7 @@ AppCommunicationManager::AppCommunicationManager(LinkServices services)
 }
 
 AppCommunicationManager::~AppCommunicationManager() {
+  *alive_ = false;
   if (_statusLogTimer) _statusLogTimer->cancel();
   _removeObserver();
   if (services_.notifications && fallbackObserver_)
@@ -144,6 +146,51 @@ void AppCommunicationManager::_mCFNotificationCallback(const std::string& name,
 }
 
 void AppCommunicationManager::_handleMessage(std::optional<std::string_view> text) {
+  if (mustHoldMessages()) return holdMessage(text);
+  routeNow(text);
+}
+
+bool AppCommunicationManager::mustHoldMessages() const {
+  // Messages held earlier go first, whatever the depth now.
+  return nestedSends_ >= link::kMaxNestedSends || !heldMessages_.empty();
+}
+
+void AppCommunicationManager::holdMessage(std::optional<std::string_view> text) {
+  const std::size_t size = text ? text->size() : 0;
+  if (heldMessageBytes_ + size > link::kMaxHeldMessageBytes) {
+    UILogImpl("UI", UILogLevelError,
+              "AppCommu: {} messages held while sends wait, message of {} bytes dropped",
+              heldMessages_.size(), size);
+    return;
+  }
+  heldMessages_.emplace_back(text ? std::optional<std::string>(*text) : std::nullopt);
+  heldMessageBytes_ += size;
+  scheduleHeldMessages();
+}
+
+// From the main queue, not from the send that unwinds: its caller is still in the middle of its
+// own work, which must not see other messages routed under it.
+void AppCommunicationManager::scheduleHeldMessages() {
+  if (heldRoutingPosted_ || heldMessages_.empty()) return;
+  heldRoutingPosted_ = true;
+  platform::RunLoop::post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.expired()) return;
+    heldRoutingPosted_ = false;
+    routeHeldMessages();
+  });
+}
+
+void AppCommunicationManager::routeHeldMessages() {
+  // Routing may send and nest again: the queue is re-read after each message, never held across.
+  while (!heldMessages_.empty() && nestedSends_ < link::kMaxNestedSends) {
+    std::optional<std::string> text = std::move(heldMessages_.front());
+    heldMessages_.pop_front();
+    heldMessageBytes_ -= std::min(heldMessageBytes_, text ? text->size() : 0);
+    routeNow(text);
+  }
+}
+
+void AppCommunicationManager::routeNow(std::optional<std::string_view> text) {
   _startAppObserver();
   JsonValue message = dictionaryWithJsonString(text);
   if (!message.is_object()) message = JsonValue::object();
@@ -188,46 +235,65 @@ void AppCommunicationManager::sendLog(const std::string& text) {
 std::optional<std::string> AppCommunicationManager::sendMessageToDameonWith(
     const std::optional<std::string>& text, std::int32_t msgID) {
   if (!text) return std::nullopt;
-  if (_remoteMsgPort && !_remoteMsgPort->isValid()) {
-    UILogImpl("UI", UILogLevelError, "AppCommu:MessagePort: remote messagePort is invalid! msg:{}",
-              *text);
-    _remoteMsgPort.reset();
-  }
-  if (!_remoteMsgPort) {
-    _remoteMsgPort = services_.ports->connectRemote(link::kRemotePortName);
+  bool logged = false;
+  // The cached port is not probed before each send (that would cost a system call on every
+  // message): a main client that went away since the last send shows up as a write refused
+  // before anything was delivered, and the port is then found invalid and connected anew, once.
+  for (int attempt = 0;; ++attempt) {
+    if (_remoteMsgPort && !_remoteMsgPort->isValid()) {
+      UILogImpl("UI", UILogLevelError,
+                "AppCommu:MessagePort: remote messagePort is invalid! msg:{}", *text);
+      _remoteMsgPort.reset();
+    }
+    const bool reused = _remoteMsgPort != nullptr;
     if (!_remoteMsgPort) {
+      _remoteMsgPort = services_.ports->connectRemote(link::kRemotePortName);
+      if (!_remoteMsgPort) {
+        UILogImpl("UI", UILogLevelError,
+                  "AppCommu:MessagePort: remote messagePort create failed! msg:{}", *text);
+        _sendMessageThroughCFNotification(*text);
+        return std::nullopt;
+      }
+      if (!_remoteMsgPort->isValid()) {
+        UILogImpl("UI", UILogLevelError,
+                  "AppCommu:MessagePort: remote messagePort create invalid! msg:{}", *text);
+        _sendMessageThroughCFNotification(*text);
+        return std::nullopt;
+      }
+    }
+    if (!logged && !carriesMicLevelKey(*text))
+      platform::systemLog(fmt::format("AppCommu:MessagePort: send msg is :{}", *text));
+    logged = true;
+
+    // Our own reference: a nested send inside the wait may drop the cached port.
+    const std::shared_ptr<platform::RemotePort> port = _remoteMsgPort;
+    ++nestedSends_;
+    const platform::SendOutcome outcome =
+        port->send(msgID, *text, link::kSendTimeout, link::kReplyTimeout);
+    --nestedSends_;
+    if (!heldMessages_.empty()) scheduleHeldMessages();
+    if (outcome.status == platform::SendStatus::Success) return std::string("end");
+
+    if (outcome.status == platform::SendStatus::InvalidPort && !outcome.delivered && reused &&
+        attempt == 0) {
       UILogImpl("UI", UILogLevelError,
-                "AppCommu:MessagePort: remote messagePort create failed! msg:{}", *text);
-      _sendMessageThroughCFNotification(*text);
+                "AppCommu:MessagePort: remote messagePort is invalid! msg:{}", *text);
+      if (_remoteMsgPort == port) _remoteMsgPort.reset();
+      continue;
+    }
+    UILogImpl("UI", UILogLevelDebug, "AppCommu:MessagePort: remote messagePort send failed:{}",
+              outcome.code());
+    if (outcome.delivered) {
+      // The main client has the request and may have acted on it; microphone, camera and
+      // stop-share are toggles, so a second delivery through the fallback would undo or repeat
+      // them.
+      UILogImpl("UI", UILogLevelWarning,
+                "AppCommu:MessagePort: request delivered without reply, not sent again:{}", *text);
       return std::nullopt;
     }
-    if (!_remoteMsgPort->isValid()) {
-      UILogImpl("UI", UILogLevelError,
-                "AppCommu:MessagePort: remote messagePort create invalid! msg:{}", *text);
-      _sendMessageThroughCFNotification(*text);
-      return std::nullopt;
-    }
-  }
-  if (!carriesMicLevelKey(*text))
-    platform::systemLog(fmt::format("AppCommu:MessagePort: send msg is :{}", *text));
-
-  // Our own reference: a nested send inside the wait may drop the cached port.
-  const std::shared_ptr<platform::RemotePort> port = _remoteMsgPort;
-  const platform::SendOutcome outcome =
-      port->send(msgID, *text, link::kSendTimeout, link::kReplyTimeout);
-  if (outcome.status == platform::SendStatus::Success) return std::string("end");
-
-  UILogImpl("UI", UILogLevelDebug, "AppCommu:MessagePort: remote messagePort send failed:{}",
-            outcome.code());
-  if (outcome.delivered) {
-    // The main client has the request and may have acted on it; microphone, camera and stop-share
-    // are toggles, so a second delivery through the fallback would undo or repeat them.
-    UILogImpl("UI", UILogLevelWarning,
-              "AppCommu:MessagePort: request delivered without reply, not sent again:{}", *text);
+    _sendMessageThroughCFNotification(*text);
     return std::nullopt;
   }
-  _sendMessageThroughCFNotification(*text);
-  return std::nullopt;
 }
 
 void AppCommunicationManager::_sendMessageThroughCFNotification(const std::string& text) {

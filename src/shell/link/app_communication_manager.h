@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,17 +59,24 @@ class AppCommunicationManager {
   // The fallback observer's callback.
   void _mCFNotificationCallback(const std::string& name, const std::string& object,
                                 const halvex::platform::UserInfo& userInfo);
-  // A text from either channel; none for request bytes that are not UTF-8.
+  // A text from either channel; none for request bytes that are not UTF-8. While sends are nested
+  // to the limit (or earlier messages are still held) it is held and routed later, in order.
   void _handleMessage(std::optional<std::string_view> text);
 
   // For tests: the content bar, once the first show created it.
   ContentBarTarget* contentBarForTests() const { return _contentBarWC.get(); }
   int fallbackDropCountForTests() const { return cfLogCount; }
+  std::size_t heldMessageCountForTests() const { return heldMessages_.size(); }
 
  private:
   void _addCFNotificationObserver();
   void _sendMessageThroughCFNotification(const std::string& text);
   void route(const JsonValue& message);
+  void routeNow(std::optional<std::string_view> text);
+  bool mustHoldMessages() const;
+  void holdMessage(std::optional<std::string_view> text);
+  void scheduleHeldMessages();
+  void routeHeldMessages();
   void routeApp(std::int64_t type, const JsonValue& message);
   void routeContentBar(std::int64_t type, const JsonValue& message);
   void routeAnnotationBar(std::int64_t type, const JsonValue& message);
@@ -100,4 +108,10 @@ class AppCommunicationManager {
   halvex::platform::DistributedNotificationCenter::ObserverId fallbackObserver_ = 0;
   // Texts the fallback dropped (the microphone-level query); only every 40th drop is logged.
   int cfLogCount = 0;
+  // Sends to the main client waiting inside one another, and the messages held meanwhile.
+  int nestedSends_ = 0;
+  std::deque<std::optional<std::string>> heldMessages_;
+  std::size_t heldMessageBytes_ = 0;
+  bool heldRoutingPosted_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

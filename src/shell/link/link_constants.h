@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 // Names and numbers the main client relies on: never change them on one side only.
@@ -20,6 +21,17 @@ inline constexpr std::chrono::seconds kSendTimeout{0};
 inline constexpr std::chrono::seconds kReplyTimeout{100};
 
 inline constexpr std::chrono::seconds kStatusLogInterval{20};
+
+// Every send waits in a nested loop that routes the messages arriving meanwhile, and routing one
+// may send again. Past this many sends waiting inside one another, arriving messages are held and
+// routed in order once the waits unwind, so the stack depth (a Qt event loop and a routing per
+// level) and the connections to the main client (one per nested send) no longer depend on how
+// fast peers post. The main client nests one level (it may send to us before it answers); eight
+// leaves room for chains of messages and timers while keeping the stack well under 1 MiB.
+inline constexpr int kMaxNestedSends = 8;
+// Held messages are routed later but not lost; only a flood beyond this many bytes is dropped,
+// and each drop is logged.
+inline constexpr std::size_t kMaxHeldMessageBytes = std::size_t{256} << 20;
 
 // The microphone-level query is asked ten times a second; when the main client is gone it is
 // dropped instead of flooding the fallback, and only every 40th drop is logged.

@@ -66,19 +66,6 @@ bool makeParentFolders(const std::string& path) {
   return true;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool createFile(const std::string& path) {
@@ -118,44 +105,6 @@ std::int64_t regularFileSize(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return st.st_size;
-}
-
-void appendLine(const std::string& path, std::string_view line) {
-  if (!createFile(path)) {
-    systemLog("logFile:getFileSize log file create failed");
-    return;
-  }
-  // O_NOFOLLOW: a link put in place since the check is refused, not followed. O_NONBLOCK: a FIFO
-  // put there must not hang the queue; it is then refused as not a regular file.
-  const Descriptor fd(
-      ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) return;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-
-  off_t lineStart = st.st_size;
-  if (st.st_size > UILogFileManager::kSizeLimit) {
-    // Started afresh in place: the same file (owner, mode, inode) keeps taking the lines.
-    if (::ftruncate(fd.get(), 0) != 0) {
-      systemLog(fmt::format("logFile: removeFile Field：{}", describeError(errno)));
-      systemLog("logFile: log file remove failed");
-      return;
-    }
-    systemLog("logFile: removeFile Success");
-    lineStart = 0;
-  }
-
-  fmt::memory_buffer text;
-  appendCurrentTimeStamp(text);
-  text.push_back(' ');
-  text.append(line.data(), line.data() + line.size());
-  text.push_back('\n');
-  if (!writeAll(fd.get(), text.data(), text.size())) {
-    // A partial line would run into the next one: cut it off again.
-    [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), lineStart);
-    return;
-  }
-  ::fdatasync(fd.get());
 }
 
 }  // namespace halvex::log

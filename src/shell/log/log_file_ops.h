@@ -14,8 +14,5 @@ bool createFile(const std::string& path);
 bool removeFile(const std::string& path);
 // The size of the regular file at `path`, 0 for anything else.
 std::int64_t regularFileSize(const std::string& path);
-// Appends "<time stamp> <line>\n", starting the file afresh first when it is over the size limit.
-// A line that cannot be written is lost alone: the file is left as it was before it.
-void appendLine(const std::string& path, std::string_view line);
 
 }  // namespace halvex::log

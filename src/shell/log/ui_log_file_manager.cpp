@@ -4,21 +4,61 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "platform/log/system_log.h"
 #include "platform/runloop/serial_queue.h"
 #include "shell/log/log_file_ops.h"
+#include "shell/log/log_file_writer.h"
 #include "shell/log/log_time_stamp.h"
 
 using halvex::platform::systemLog;
 
 namespace {
 
-// The queue and the path its tasks write to, created by the first setFilePath and kept for the
-// process's life (never freed, so no task can outlive it).
+// What callers hand to the queue, in the order they did: a line, or a new path.
+struct Entry {
+  bool isPath = false;
+  std::string text;
+};
+
+// The queue and the writer its tasks use, created by the first setFilePath and kept for the
+// process's life (never freed, so no task can outlive it). Callers append entries to `pending`
+// and queue one task to take them all: the queue's thread then writes them as one batch, synced
+// once, instead of opening, writing, syncing and closing the file for every line.
 struct FileLog {
   halvex::platform::SerialQueue queue{"hx-log-file"};
-  std::string filePath;  // owned by the queue's thread: read and written only by its tasks
+  halvex::log::LogFileWriter writer;  // owned by the queue's thread: used only by its tasks
+  std::mutex pendingMutex;            // guards pending and takeQueued
+  std::vector<Entry> pending;
+  bool takeQueued = false;
+
+  // Any thread. Entries keep the order in which they were added.
+  void add(Entry entry) {
+    std::lock_guard lock(pendingMutex);
+    pending.push_back(std::move(entry));
+    if (takeQueued) return;
+    takeQueued = true;
+    queue.async([this] { writePending(); });
+  }
+
+  // On the queue's thread.
+  void writePending() {
+    std::vector<Entry> batch;
+    {
+      std::lock_guard lock(pendingMutex);
+      batch.swap(pending);
+      takeQueued = false;
+    }
+    for (Entry& entry : batch) {
+      if (entry.isPath) {
+        writer.setPath(std::move(entry.text));
+      } else if (!writer.path().empty()) {
+        writer.append(entry.text);
+      }
+    }
+    writer.flush();
+  }
 };
 
 constinit std::mutex setupMutex;  // guards creating the FileLog; orders setFilePath calls
@@ -57,18 +97,14 @@ void UILogFileManager::setFilePath(std::string_view path) {
   }
   std::lock_guard lock(setupMutex);
   FileLog& log = fileLogCreatedOnce();
-  log.queue.async([&log, newPath = std::string(path)]() mutable {
-    if (log.filePath != newPath) log.filePath = std::move(newPath);
-  });
+  log.add({true, std::string(path)});
   pathAnnounced.store(!path.empty(), std::memory_order_release);
 }
 
 void UILogFileManager::writeString(std::string_view line) {
   if (!pathAnnounced.load(std::memory_order_acquire)) return;
   FileLog* log = fileLog.load(std::memory_order_acquire);
-  log->queue.async([log, text = std::string(line)] {
-    if (!log->filePath.empty()) halvex::log::appendLine(log->filePath, text);
-  });
+  log->add({false, std::string(line)});
 }
 
 std::int64_t UILogFileManager::getFileSize(const std::string& path) {

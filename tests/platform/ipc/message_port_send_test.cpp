@@ -124,11 +124,19 @@ TEST_F(PortSendTest, HangUpWhileIdleInvalidatesAndSendIsNotDelivered) {
   auto remote = service->connectRemote(kName);
   ASSERT_NE(remote, nullptr);
   local.reset();  // the listener goes away with its connections
-  EXPECT_FALSE(remote->isValid());
+  // Before the run loop has seen the hang-up, the write itself is refused: nothing delivered.
   const SendOutcome outcome = send(*remote, "late");
   EXPECT_EQ(outcome.status, SendStatus::InvalidPort);
   EXPECT_EQ(outcome.code(), -3);
   EXPECT_FALSE(outcome.delivered);
+  EXPECT_FALSE(remote->isValid());
+
+  // Once the run loop has seen it, the port reads invalid without a send.
+  listen([](std::int32_t, std::string_view) { return "ok"; });
+  auto second = service->connectRemote(kName);
+  ASSERT_NE(second, nullptr);
+  local.reset();
+  EXPECT_TRUE(halvex::test::waitUntil([&] { return !second->isValid(); }));
 }
 
 TEST_F(PortSendTest, SendTimeoutZeroNeverWaitsForAPeerThatDoesNotRead) {

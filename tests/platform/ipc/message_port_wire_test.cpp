@@ -85,12 +85,13 @@ TEST_F(PortWireTest, LargestFrameIsServedAndLargerOrBrokenFramesCloseTheConnecti
     EXPECT_EQ(reply->size(), port_frame::kMaxPayloadBytes);
   }
   {
-    // A request of the full 16 MiB is taken, but its echo would exceed a frame: the connection
-    // is closed instead of sending a frame the peer must refuse.
+    // A request of the full 16 MiB is answered too: a reply may be longer by its prefix.
     RawPeer peer(socketPath());
     ASSERT_TRUE(
         peer.write(RawPeer::requestFrame(6, std::string(port_frame::kMaxPayloadBytes, 'y'))));
-    EXPECT_TRUE(peer.closedByPeer());
+    const auto reply = peer.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->size(), port_frame::kMaxPayloadBytes + 3);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[1].second.size(), port_frame::kMaxPayloadBytes);
   }

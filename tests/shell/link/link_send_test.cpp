@@ -1,5 +1,7 @@
 // Sending to the main client: the port, its failures and the fallback.
 
+#include <numeric>
+
 #include "link_fixture.h"
 
 using namespace halvex;
@@ -65,7 +67,6 @@ struct FailureCase {
 TEST_F(LinkSend, FailedSendTakesTheFallbackUnlessTheRequestWasDelivered) {
   const FailureCase cases[] = {
       {platform::SendStatus::SendTimeout, false, true},
-      {platform::SendStatus::InvalidPort, false, true},
       {platform::SendStatus::TransportError, false, true},
       // The main client has the request and may have acted on it: a toggle sent twice is undone.
       {platform::SendStatus::ReplyTimeout, true, false},
@@ -82,6 +83,27 @@ TEST_F(LinkSend, FailedSendTakesTheFallbackUnlessTheRequestWasDelivered) {
   }
 }
 
+// The cached port is not probed before a send: a write it refuses before delivering anything means
+// the main client went away since, and the port is connected anew once. A fresh port that refuses
+// the write sends the text through the fallback.
+TEST_F(LinkSend, RefusedWriteOnTheCachedPortConnectsAgainOnce) {
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  ASSERT_EQ(connectCount(), 1);
+  scriptNextOutcome(platform::SendStatus::InvalidPort, false);
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  EXPECT_EQ(connectCount(), 2);
+  EXPECT_THAT(postedTexts(), IsEmpty());
+  EXPECT_EQ(logCount("AppCommu:MessagePort: remote messagePort is invalid! msg:" + kText), 1);
+  EXPECT_EQ(logCount("AppCommu:MessagePort: send msg is :" + kText), 2);
+
+  scriptNextOutcome(platform::SendStatus::InvalidPort, false);
+  scriptNextOutcome(platform::SendStatus::InvalidPort, false);
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), std::nullopt);
+  EXPECT_EQ(connectCount(), 3);
+  EXPECT_THAT(postedTexts(), ElementsAre(kText));
+  EXPECT_EQ(logCount("[D] AppCommu:MessagePort: remote messagePort send failed:-3"), 1);
+}
+
 // A send waits in a nested loop; a message routed inside that wait may send again and replace the
 // cached port. The outer send keeps its own reference and finishes normally.
 TEST_F(LinkSend, NestedSendThatDropsTheCachedPortLeavesTheOuterSendIntact) {
@@ -94,6 +116,50 @@ TEST_F(LinkSend, NestedSendThatDropsTheCachedPortLeavesTheOuterSendIntact) {
   });
   EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
   EXPECT_EQ(connectCount(), 2);
+}
+
+// Posts that arrive faster than the main client answers: each routed post sends, and its wait
+// routes the next post. Beyond the nesting limit they are held, then routed in order; the port's
+// requests are still answered meanwhile, and nothing is lost.
+TEST_F(LinkSend, BurstOfPostsNestsOnlyToTheLimitAndEveryPostIsRoutedInOrder) {
+  constexpr int kPosts = 300;
+  int next = 0;
+  int depth = 0;
+  int deepest = 0;
+  std::vector<std::string> replies;
+  const auto post = [&](int seq) {
+    center_->deliver(
+        "com.halvex.cfnotification", "com.halvex.mainappRel",
+        {{"message", R"({"ActionTarget":1,"ActionType":16,"seq":)" + std::to_string(seq) + "}"}});
+  };
+  duringSend([&](FakeRemotePort&) {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    // Two posts and a port request arrive during every wait.
+    for (int i = 0; i < 2 && next < kPosts; ++i) post(next++);
+    if (replies.size() < 50) replies.push_back(request(R"({"ActionTarget":1,"ActionType":12})"));
+    --depth;
+  });
+  post(next++);
+  for (int guard = 0; guard < 10000 && link_->heldMessageCountForTests() > 0; ++guard)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(link_->heldMessageCountForTests(), 0u);
+  EXPECT_LE(deepest, 8);
+  EXPECT_GE(deepest, 2);
+
+  // Every post was received and routed once, in the order posted.
+  std::vector<int> order;
+  for (const std::string& line : logLines()) {
+    const auto at = line.find("receive message is:{\"ActionTarget\":1,\"ActionType\":16,\"seq\":");
+    if (at != std::string::npos) order.push_back(std::stoi(line.substr(line.rfind(':') + 1)));
+  }
+  std::vector<int> expected(kPosts);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(order, expected);
+  // Each post and each port request sent its answer; every request got its reply.
+  EXPECT_EQ(sentTexts().size(), std::size_t(kPosts) + replies.size());
+  for (const std::string& reply : replies)
+    EXPECT_EQ(reply, R"(i have receive:{"ActionTarget":1,"ActionType":12})");
 }
 
 TEST_F(LinkSend, SecondListenerOnTheNameIsRefused) {

@@ -232,6 +232,25 @@ TEST_F(LogFileTest, LinesFromManyThreadsKeepTheirOrder) {
   }
 }
 
+// A burst is written in batches through the open file: every line, in order, and a file moved
+// away between batches is followed by a new one at the path.
+TEST_F(LogFileTest, BurstOfLinesIsWrittenWholeAndInOrder) {
+  const std::string file = path("log.txt");
+  UILogFileManager::setFilePath(file);
+  constexpr int kLines = 100000;
+  for (int n = 0; n < kLines; ++n) UILogFileManager::writeString("line " + std::to_string(n));
+  UILogFileManager::drainForTests();
+  const auto lines = fileLines(file);
+  ASSERT_EQ(lines.size(), std::size_t(kLines));
+  for (int n = 0; n < kLines; ++n) ASSERT_EQ(lines[std::size_t(n)], "line " + std::to_string(n));
+
+  fs::rename(file, path("moved.txt"));
+  UILogFileManager::writeString("after the move");
+  UILogFileManager::drainForTests();
+  EXPECT_EQ(fileLines(file), Lines{"after the move"});
+  EXPECT_EQ(fileLines(path("moved.txt")).size(), std::size_t(kLines));
+}
+
 TEST_F(LogFileTest, FileOperationsReportTheirOutcome) {
   EXPECT_FALSE(UILogFileManager::creatFile(""));
 

@@ -1,0 +1,200 @@
+#include "platform/ipc/served_connection.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "platform/log/system_log.h"
+
+namespace halvex::platform {
+
+using socket_io::IoStatus;
+
+ServedConnection::ServedConnection(socket_io::UniqueFd fd,
+                                   std::shared_ptr<const LocalPort::Callback> callback,
+                                   std::string portName, std::shared_ptr<PortBudget> budget)
+    : fd_(std::move(fd)),
+      callback_(std::move(callback)),
+      portName_(std::move(portName)),
+      budget_(std::move(budget)),
+      stallTimer_(kCommonModes, port_limits::kStallTimeout, false, [this] { onStalled(); }),
+      lastActivity_(RunLoop::main().clock().now()) {}
+
+ServedConnection::~ServedConnection() { releaseHeld(); }
+
+void ServedConnection::start() {
+  // One source for the connection's life: pausing it is the source's business, not a new one
+  // per request.
+  readSource_ = std::make_unique<SocketSource>(fd_.get(), kCommonModes, [this] { onReadable(); });
+}
+
+void ServedConnection::close() {
+  readSource_.reset();
+  stallTimer_.cancel();
+  if (writeNotifier_) {
+    // We may be inside its own activated() signal: let Qt delete it once that has returned.
+    writeNotifier_->setEnabled(false);
+    writeNotifier_.release()->deleteLater();
+  }
+  writer_.reset();
+  reply_ = std::string();
+  payload_ = std::string();
+  releaseHeld();
+  fd_.reset();
+}
+
+bool ServedConnection::isIdle() const {
+  return !serving_ && !writer_ && headerGot_ == 0 && payload_.empty();
+}
+
+void ServedConnection::hold(std::size_t bytes) {
+  held_ += bytes;
+  budget_->heldBytes += bytes;
+}
+
+void ServedConnection::releaseHeld() {
+  budget_->heldBytes -= std::min(held_, budget_->heldBytes);
+  held_ = 0;
+}
+
+void ServedConnection::noteProgress() {
+  lastActivity_ = RunLoop::main().clock().now();
+  if (stallTimer_.isActive()) stallTimer_.start();
+}
+
+// Reads what has arrived, never more than the current frame still needs (nothing past it is
+// buffered), in chunks, so memory follows the bytes that came and not what a header declares.
+void ServedConnection::onReadable() {
+  auto self = shared_from_this();
+  for (;;) {
+    const bool headerKnown = headerGot_ == port_frame::kRequestHeaderBytes;
+    std::size_t got = 0;
+    IoStatus status;
+    if (!headerKnown) {
+      status = socket_io::readSome(fd_.get(), headerBytes_.data() + headerGot_,
+                                   port_frame::kRequestHeaderBytes - headerGot_, got);
+      headerGot_ += got;
+    } else {
+      const std::size_t left = header_.length - payload_.size();
+      const std::size_t chunk = std::min(left, port_limits::kReadChunkBytes);
+      if (chunk > 0 && budget_->heldBytes + chunk > port_limits::kMaxHeldBytes &&
+          !(budget_->reclaim && budget_->reclaim(chunk, this))) {
+        systemLog(fmt::format(
+            "message port {}: requests in progress hold too many bytes, connection closed",
+            portName_));
+        return closeSoon(self);
+      }
+      const std::size_t before = payload_.size();
+      payload_.resize(before + chunk);
+      status = chunk == 0 ? IoStatus::Done
+                          : socket_io::readSome(fd_.get(), payload_.data() + before, chunk, got);
+      payload_.resize(before + got);
+      hold(got);
+    }
+    if (got > 0) noteProgress();
+    if (status == IoStatus::PeerGone || status == IoStatus::Error) return closeSoon(self);
+    if (status == IoStatus::WouldBlock) {
+      // In the middle of a frame: the peer has so long to send the rest.
+      const bool midFrame = headerGot_ > 0;
+      if (midFrame && !stallTimer_.isActive()) stallTimer_.start();
+      return;
+    }
+    if (!headerKnown) {
+      if (headerGot_ < port_frame::kRequestHeaderBytes) continue;
+      header_ = port_frame::parseRequestHeader({headerBytes_.data(), headerBytes_.size()});
+      if (!header_.valid) {
+        systemLog(
+            fmt::format("message port {}: malformed request frame, connection closed", portName_));
+        return closeSoon(self);
+      }
+      continue;  // the payload usually arrived with its header: read it in this same wake-up
+    }
+    if (payload_.size() == header_.length) break;
+  }
+  stallTimer_.cancel();
+  headerGot_ = 0;
+  std::string payload = std::move(payload_);
+  payload_ = std::string();
+  releaseHeld();
+  serve(header_.messageId, std::move(payload));
+  if (isClosed()) closeSoon(self);
+}
+
+void ServedConnection::serve(std::int32_t messageId, std::string payload) {
+  // The callback may run nested loops; this connection's source stays paused meanwhile, and it
+  // may destroy the port (then the connection is closed and the reply is dropped).
+  const auto callback = callback_;
+  serving_ = true;
+  std::string reply = (*callback)(messageId, payload);
+  serving_ = false;
+  if (isClosed()) return;
+  if (reply.size() > port_frame::kMaxReplyPayloadBytes) {
+    systemLog(fmt::format("message port {}: reply of {} bytes is too large, connection closed",
+                          portName_, reply.size()));
+    close();
+    return;
+  }
+  payload = std::string();  // the request's bytes are no longer needed while the reply waits
+  reply_ = std::move(reply);
+  replyHeader_ = port_frame::replyHeader(reply_.size());
+  writer_.emplace(std::string_view(replyHeader_.data(), replyHeader_.size()), reply_);
+  flush();
+}
+
+void ServedConnection::flush() {
+  const std::size_t before = writer_->written();
+  const IoStatus status = writer_->writeSome(fd_.get());
+  if (writer_->written() > before) noteProgress();
+  switch (status) {
+    case IoStatus::Done:
+      writer_.reset();
+      reply_ = std::string();
+      releaseHeld();
+      stallTimer_.cancel();
+      if (writeNotifier_) writeNotifier_->setEnabled(false);
+      if (!readSource_) start();
+      return;
+    case IoStatus::WouldBlock:
+      // The peer is slow to read its reply: stop reading requests until it has it all. The reply
+      // counts against the port's bytes meanwhile, and a peer that stops reading is timed out.
+      if (held_ == 0) hold(reply_.size());
+      if (!stallTimer_.isActive()) stallTimer_.start();
+      readSource_.reset();
+      if (!writeNotifier_) {
+        writeNotifier_ = std::make_unique<QSocketNotifier>(fd_.get(), QSocketNotifier::Write);
+        QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, writeNotifier_.get(),
+                         [this] { onWritable(); });
+      }
+      writeNotifier_->setEnabled(true);
+      return;
+    case IoStatus::PeerGone:
+    case IoStatus::Error:
+      close();
+      return;
+  }
+}
+
+void ServedConnection::onWritable() {
+  auto self = shared_from_this();
+  if (!writer_) return;
+  flush();
+  if (isClosed()) closeSoon(self);
+}
+
+void ServedConnection::onStalled() {
+  if (isClosed() || serving_) return;
+  systemLog(
+      fmt::format("message port {}: connection silent for {} s in the middle of a frame, "
+                  "closed",
+                  portName_, port_limits::kStallTimeout.count()));
+  closeSoon(shared_from_this());
+}
+
+// Closing may happen inside this connection's own callbacks: the object itself goes away from
+// the main queue, once no callback of it is on the stack.
+void ServedConnection::closeSoon(const std::shared_ptr<ServedConnection>& self) {
+  close();
+  RunLoop::post([keep = self] {});
+}
+
+}  // namespace halvex::platform

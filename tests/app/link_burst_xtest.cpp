@@ -1,0 +1,168 @@
+// The companion as a separate process under abuse: a burst of fallback posts with a main client
+// that answers and one that does not, connections that declare large frames and stall, and a
+// request of the largest size.
+
+#include <gmock/gmock.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+
+#include "platform/dbus/distributed_notifications.h"
+#include "platform/ipc/port_frame.h"
+#include "platform/ipc/raw_port_peer.h"
+#include "stand_in_main_client.h"
+#include "support/test_env.h"
+
+using namespace halvex;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kSubapp = QStringLiteral(HALVEX_BUILD_DIR) + "/src/halvex-subapp";
+
+// The resident memory of a process, in bytes.
+std::size_t residentBytes(qint64 pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+class LinkBurst : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HX_REQUIRE_X();
+    HX_REQUIRE_BUS();
+    ASSERT_TRUE(runtime_.isValid());
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("HALVEX_LOG_STDERR", "1");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    subapp_.setProcessEnvironment(env);
+    // Into a file: a pipe nobody drains would block the companion's logging.
+    subapp_.setStandardErrorFile(runtime_.filePath("subapp.log"));
+    subapp_.start(kSubapp, {});
+    ASSERT_TRUE(subapp_.waitForStarted(5000));
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(path("com.halvex.subappRel")); }));
+  }
+  void TearDown() override {
+    subapp_.terminate();
+    subapp_.waitForFinished(5000);
+  }
+
+  QString path(const QString& name) const { return runtime_.filePath(name); }
+  std::string companionSocket() const { return path("com.halvex.subappRel").toStdString(); }
+  std::string mainClientSocket() const { return path("com.halvex.mainappRel").toStdString(); }
+  bool running() { return subapp_.state() == QProcess::Running; }
+
+  // Posts `count` process-id queries back to back, as the main client would through the fallback.
+  static void postBurst(platform::DistributedNotificationCenter& center, int count) {
+    for (int i = 0; i < count; ++i) {
+      center.post(
+          "com.halvex.cfnotification", "com.halvex.mainappRel",
+          {{"message", R"({"ActionTarget":1,"ActionType":16,"seq":)" + std::to_string(i) + "}"}});
+    }
+  }
+
+  // The sequence numbers of the posts the companion routed, in the order it did.
+  std::vector<int> routedPosts() {
+    std::ifstream log(path("subapp.log").toStdString());
+    std::vector<int> order;
+    std::string line;
+    const std::string marker = R"(receive message is:{"ActionTarget":1,"ActionType":16,"seq":)";
+    while (std::getline(log, line)) {
+      const auto at = line.find(marker);
+      if (at != std::string::npos) order.push_back(std::atoi(line.c_str() + at + marker.size()));
+    }
+    return order;
+  }
+
+  std::string pidAnswer() const {
+    return "{\n  \"ActionTarget\" : 1,\n  \"ActionType\" : 16,\n  \"ActionValue\" : " +
+           std::to_string(subapp_.processId()) + "\n}";
+  }
+
+  // A request on the companion's port gets its reply at once.
+  bool portAnswers() {
+    test::RawPeer peer(companionSocket());
+    const std::string text = R"({"ActionTarget":9})";
+    return peer.write(test::RawPeer::requestFrame(1, text)) &&
+           peer.readReply() == "i have receive:" + text;
+  }
+
+  QTemporaryDir runtime_;
+  QProcess subapp_;
+};
+
+std::vector<int> zeroTo(int count) {
+  std::vector<int> all(count);
+  std::iota(all.begin(), all.end(), 0);
+  return all;
+}
+
+TEST_F(LinkBurst, BurstOfPostsWithAMainClientThatAnswersSendsEveryAnswerInOrder) {
+  constexpr int kPosts = 5000;
+  test::StandInMainClient mainClient(mainClientSocket(), true);
+  ASSERT_TRUE(mainClient.listening());
+  auto center = platform::makeDBusDistributedNotificationCenter();
+  ASSERT_TRUE(center->isAvailable());
+  postBurst(*center, kPosts);
+  EXPECT_TRUE(portAnswers());
+  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= kPosts; }, 60s))
+      << mainClient.requestCount() << " answers";
+  EXPECT_TRUE(running());
+  for (const std::string& request : mainClient.requests()) EXPECT_EQ(request, pidAnswer());
+  EXPECT_EQ(routedPosts(), zeroTo(kPosts));
+}
+
+TEST_F(LinkBurst, BurstOfPostsWithAMainClientThatNeverAnswersKeepsThePortAnswered) {
+  constexpr int kPosts = 5000;
+  test::StandInMainClient mainClient(mainClientSocket(), false);
+  ASSERT_TRUE(mainClient.listening());
+  auto center = platform::makeDBusDistributedNotificationCenter();
+  ASSERT_TRUE(center->isAvailable());
+  postBurst(*center, kPosts);
+  // The sends nest to the limit and wait; the rest are held, and the port still answers.
+  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 8; }, 20s));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(portAnswers());
+  EXPECT_LE(mainClient.requestCount(), 8u);
+  EXPECT_TRUE(running());
+  // Once the main client answers, every post is routed and sent, in order (the port requests
+  // above name no part of the program and send nothing).
+  mainClient.startAnswering();
+  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= kPosts; }, 60s))
+      << mainClient.requestCount() << " answers";
+  EXPECT_EQ(routedPosts(), zeroTo(kPosts));
+  EXPECT_TRUE(running());
+}
+
+TEST_F(LinkBurst, StalledLargeDeclarationsPinNoMemoryAndLargestRequestIsAnswered) {
+  const std::size_t before = residentBytes(subapp_.processId());
+  std::vector<std::unique_ptr<test::RawPeer>> stalled;
+  for (int i = 0; i < 64; ++i) {
+    stalled.push_back(std::make_unique<test::RawPeer>(companionSocket()));
+    const auto header =
+        platform::port_frame::requestHeader(1, platform::port_frame::kMaxPayloadBytes);
+    ASSERT_TRUE(stalled.back()->write(std::string(header.data(), header.size())));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(portAnswers());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_LT(residentBytes(subapp_.processId()), before + (std::size_t{64} << 20));
+
+  test::RawPeer client(companionSocket());
+  const std::string largest(platform::port_frame::kMaxPayloadBytes, 'x');
+  ASSERT_TRUE(client.write(test::RawPeer::requestFrame(1, largest)));
+  const auto reply = client.readReply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->size(), std::string_view("i have receive:").size() + largest.size());
+  EXPECT_TRUE(running());
+}
+
+}  // namespace
