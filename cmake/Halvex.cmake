@@ -37,10 +37,6 @@ endfunction()
 # tests/DIR/*_xtest.cpp on the X server named by DISPLAY (xvfb-run in CI).
 function(halvex_test_folder dir)
   string(REPLACE "/" "_" base ${dir})
-  # HALVEX_TEST_ENVIRONMENT: further NAME=VALUE settings for every test (sanitizer options).
-  set(unit_environment QT_QPA_PLATFORM=offscreen HALVEX_TEST_PLATFORM=offscreen
-    ${HALVEX_TEST_ENVIRONMENT})
-  set(x_environment HALVEX_TEST_PLATFORM=xcb ${HALVEX_TEST_ENVIRONMENT})
   file(GLOB_RECURSE unit CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*_test.cpp)
   file(GLOB_RECURSE xunit CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*_xtest.cpp)
   if(unit)
@@ -48,7 +44,7 @@ function(halvex_test_folder dir)
     target_link_libraries(${base}_tests PRIVATE halvex_test_support ${ARGN})
     halvex_warnings(${base}_tests)
     gtest_discover_tests(${base}_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${unit_environment}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALVEX_TEST_PLATFORM=offscreen"
       TEST_PREFIX "${base}.")
   endif()
   if(xunit)
@@ -56,7 +52,7 @@ function(halvex_test_folder dir)
     target_link_libraries(${base}_xtests PRIVATE halvex_test_support ${ARGN})
     halvex_warnings(${base}_xtests)
     gtest_discover_tests(${base}_xtests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${x_environment}" RUN_SERIAL TRUE
+      PROPERTIES ENVIRONMENT "HALVEX_TEST_PLATFORM=xcb" RUN_SERIAL TRUE
       TEST_PREFIX "${base}.x.")
   endif()
 endfunction()
