@@ -43,11 +43,19 @@ TCRenderLayer::TCRenderLayer(QWidget* parent) : QWidget(parent) {
 }
 
 TCRenderLayer::~TCRenderLayer() {
-  if (render_ && surface_) {
+  if (!surface_) return;
+  if (render_) {
     surface_->makeCurrent();
     releaseRenderer();
     surface_->doneCurrent();
   }
+  // The surface's context calls back into this layer when it is destroyed. Left to QWidget's
+  // destructor, the surface would go among the children after this layer's members are gone, and
+  // the call-back would use them: end it and the surface while the layer is still whole.
+  if (QOpenGLContext* context = surface_->context())
+    QObject::disconnect(context, nullptr, this, nullptr);
+  delete surface_;
+  surface_ = nullptr;
 }
 
 void TCRenderLayer::resizeEvent(QResizeEvent*) {
