@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <xcb/randr.h>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <QApplication>
 #include <QProcess>
@@ -248,6 +250,22 @@ INSTANTIATE_TEST_SUITE_P(X, ShareSourcesXTest,
                                            Setup{true, false}, Setup{true, true}),
                          setupName);
 
+// libxcb-randr 1.15's xcb_randr_set_monitor hands xcb_send_request four parts but fills only
+// three: the fourth length is whatever the stack holds, and a large one closes the connection
+// (seen with clang builds). The same request with every part set.
+void setMonitor(xcb_connection_t* c, xcb_window_t root, const xcb_randr_monitor_info_t& info) {
+  static const xcb_protocol_request_t request = {4, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+  xcb_randr_set_monitor_request_t out{};
+  out.window = root;
+  iovec parts[6] = {};
+  parts[2] = {&out, sizeof out};
+  parts[3] = {nullptr, (-sizeof out) & 3};
+  // No outputs follow the monitor info, so it is the whole of the request's body.
+  parts[4] = {const_cast<xcb_randr_monitor_info_t*>(&info), sizeof info};
+  parts[5] = {nullptr, 0};
+  xcb_send_request(c, 0, parts + 2, &request);
+}
+
 // Displays from RandR monitors: the primary first, ids even and never 0.
 TEST(ShareDisplaysX, MonitorsAreDisplaysWithSpacedIds) {
   HX_REQUIRE_X();
@@ -269,11 +287,12 @@ TEST(ShareDisplaysX, MonitorsAreDisplaysWithSpacedIds) {
     info.height = 200;
     info.width_in_millimeters = 100;
     info.height_in_millimeters = 70;
-    xcb_randr_set_monitor(c, probe.root(), &info);
+    setMonitor(c, probe.root(), info);
   };
   add(left, 0);
   add(right, 300);
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  ASSERT_EQ(xcb_connection_has_error(c), 0);
 
   auto sources = halvex::platform::makeShareSourceProvider();
   const auto displays = sources->displays();
