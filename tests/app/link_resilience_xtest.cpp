@@ -366,4 +366,39 @@ TEST_F(LinkResilience, PeerFloodingThePortDoesNotStopTheCompanionsSends) {
   EXPECT_TRUE(running());
 }
 
+// Every flood request makes the companion send: its sends nest to the limit and the rest of the
+// flood is held (and answered at once). Messages of ours that arrive meanwhile are held in turn,
+// and must still be sent while the flood refills the queue as fast as the companion drains it.
+// Disabled: it fails today. A held port request is answered at once, so nothing slows such a peer
+// down; the queue grows faster than the sends drain it, and a message of ours held behind it waits
+// until the flood stops (and is dropped past the held-bytes limit).
+TEST_F(LinkResilience, DISABLED_FloodOfRequestsThatSendDoesNotHoldBackOurSends) {
+  test::StandInMainClient mainClient(mainClientSocket(), true);
+  ASSERT_TRUE(mainClient.listening());
+  std::vector<std::unique_ptr<Flooder>> flood;
+  for (int i = 0; i < 12; ++i) {
+    flood.push_back(std::make_unique<Flooder>(companionSocket(),
+                                              std::vector<std::pair<std::int32_t, std::string>>{
+                                                  {6, R"({"ActionTarget":1,"ActionType":12})"}}));
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() > 200; }, 10s));
+  const auto pidAnswers = [&] {
+    const auto all = mainClient.requests();
+    return std::count(all.begin(), all.end(), pidAnswer());
+  };
+  const std::string query = R"({"ActionTarget":1,"ActionType":16})";
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    const auto floodBefore = mainClient.requestCount();
+    test::RawPeer asker(companionSocket());
+    ASSERT_TRUE(asker.write(test::RawPeer::requestFrame(1, query)));
+    EXPECT_EQ(asker.readReply(), "i have receive:" + query);
+    EXPECT_TRUE(test::waitUntil([&] { return pidAnswers() > round; }, 2 * kSlack));
+    EXPECT_GT(mainClient.requestCount(), floodBefore + 20) << "the flood went on meanwhile";
+  }
+  flood.clear();
+  EXPECT_EQ(pidAnswers(), 5);
+  EXPECT_TRUE(running());
+}
+
 }  // namespace
