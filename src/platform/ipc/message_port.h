@@ -29,6 +29,9 @@ struct SendOutcome {
   // The whole request reached the peer's socket: re-sending it elsewhere would deliver it twice.
   bool delivered = false;
   std::optional<std::string> reply;
+  // Delivered, then the peer hung up (or the stream broke) before a single byte of its reply
+  // came: the main client went away without answering, and may never have handled the request.
+  bool closedUnanswered = false;
   int code() const { return static_cast<int>(status); }
 };
 

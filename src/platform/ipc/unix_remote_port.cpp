@@ -45,6 +45,7 @@ struct PendingReply {
   std::string payload;
   std::uint32_t length = 0;
   bool headerRead = false;
+  bool closedUnanswered = false;     // the stream ended before any byte of the reply
   std::optional<SendStatus> result;  // set when the wait can end
 };
 
@@ -139,6 +140,7 @@ class ClientConnection {
       return outcome;
     }
     outcome.status = *pending.result;
+    outcome.closedUnanswered = pending.closedUnanswered;
     if (outcome.status == SendStatus::Success) outcome.reply = std::move(pending.payload);
     return outcome;
   }
@@ -163,6 +165,8 @@ class ClientConnection {
       std::size_t got = 0;
       const IoStatus status = readAvailable(first, sizeof first, got);
       pending.header.append(first, got);
+      if (status == IoStatus::PeerGone || status == IoStatus::Error)
+        pending.closedUnanswered = pending.header.empty();
       if (status == IoStatus::PeerGone) return close(SendStatus::BecameInvalid);
       if (status == IoStatus::Error) return close(SendStatus::TransportError);
       if (pending.header.size() < port_frame::kReplyHeaderBytes) return;

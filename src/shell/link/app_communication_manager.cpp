@@ -272,7 +272,9 @@ std::optional<std::string> AppCommunicationManager::sendMessageToDameonWith(
     const std::shared_ptr<platform::RemotePort> port = _remoteMsgPort;
     ++nestedSends_;
     const platform::SendOutcome outcome =
-        port->send(msgID, *text, link::kSendTimeout, link::kReplyTimeout);
+        port->send(msgID, *text, link::kSendTimeout,
+                   std::clamp(services_.replyTimeout, std::chrono::milliseconds(1),
+                              std::chrono::milliseconds(link::kReplyTimeout)));
     --nestedSends_;
     if (!heldMessages_.empty()) scheduleHeldMessages();
     if (outcome.status == platform::SendStatus::Success) return std::string("end");
@@ -286,13 +288,24 @@ std::optional<std::string> AppCommunicationManager::sendMessageToDameonWith(
     }
     UILogImpl("UI", UILogLevelDebug, "AppCommu:MessagePort: remote messagePort send failed:{}",
               outcome.code());
-    if (outcome.delivered) {
-      // The main client has the request and may have acted on it; microphone, camera and
-      // stop-share are toggles, so a second delivery through the fallback would undo or repeat
-      // them.
+    if (outcome.delivered && !outcome.closedUnanswered) {
+      // The main client has the request and may still act on it (it is slow, or it began to
+      // answer); microphone, camera and stop-share are toggles, so a second delivery through the
+      // fallback would undo or repeat them.
       UILogImpl("UI", UILogLevelWarning,
                 "AppCommu:MessagePort: request delivered without reply, not sent again:{}", *text);
       return std::nullopt;
+    }
+    if (outcome.closedUnanswered) {
+      // The main client hung up before a byte of its reply: it died (or dropped the connection)
+      // while the request was in its hands, and most likely never handled it. Losing the message
+      // (a hang-up, a stop-share) is worse than the rare duplicate of a client that acted and then
+      // died before answering.
+      UILogImpl("UI", UILogLevelWarning,
+                "AppCommu:MessagePort: main client closed the connection before answering, sent "
+                "through the fallback:{}",
+                *text);
+      if (_remoteMsgPort == port) _remoteMsgPort.reset();
     }
     _sendMessageThroughCFNotification(*text);
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include "platform/ipc/message_port.h"
 #include "platform/process/process_service.h"
 #include "platform/runloop/run_loop.h"
+#include "shell/link/link_constants.h"
 #include "shell/link/window_targets.h"
 #include "shell/message/json_value.h"
 
@@ -20,6 +21,9 @@ struct LinkServices {
   std::unique_ptr<halvex::platform::DistributedNotificationCenter> notifications;
   std::unique_ptr<halvex::platform::ProcessService> processes;
   WindowTargets targets;
+  // How long a send waits for the main client's reply. Only a shorter wait is taken (tests that
+  // run the program against a main client that never answers).
+  std::chrono::milliseconds replyTimeout = halvex::link::kReplyTimeout;
 };
 
 // The spine of the process: listens for the main client's messages on the local port and on the

@@ -114,9 +114,30 @@ TEST_F(PortSendTest, PeerClosingAfterTheRequestMakesPortInvalid) {
   });
   const SendOutcome outcome = send(*remote, "bye");
   EXPECT_EQ(outcome.status, SendStatus::BecameInvalid);
-  EXPECT_TRUE(outcome.delivered);  // the fallback must not deliver it a second time
+  EXPECT_TRUE(outcome.delivered);
+  // Not a byte of the reply came: the peer went away without answering.
+  EXPECT_TRUE(outcome.closedUnanswered);
   EXPECT_EQ(seen, RawPeer::requestFrame(33, "bye"));
   EXPECT_FALSE(remote->isValid());
+}
+
+TEST_F(PortSendTest, PeerClosingInTheMiddleOfItsReplyHadAnswered) {
+  RawListener raw(socketPath(), true);
+  ASSERT_TRUE(raw.ok());
+  auto remote = service->connectRemote(kName);
+  ASSERT_NE(remote, nullptr);
+  // Takes the request, writes two bytes of the reply's header, and hangs up.
+  RunLoop::post([&] {
+    const int fd = raw.accept();
+    char buffer[64];
+    (void)!::recv(fd, buffer, sizeof buffer, 0);
+    (void)!::send(fd, "\x05\x00", 2, MSG_NOSIGNAL);
+    ::close(fd);
+  });
+  const SendOutcome outcome = send(*remote, "half");
+  EXPECT_EQ(outcome.status, SendStatus::BecameInvalid);
+  EXPECT_TRUE(outcome.delivered);
+  EXPECT_FALSE(outcome.closedUnanswered);  // it had begun to answer: it handled the request
 }
 
 TEST_F(PortSendTest, HangUpWhileIdleInvalidatesAndSendIsNotDelivered) {
@@ -205,8 +226,9 @@ TEST_F(PortSendTest, PortClosedInsideTheWaitEndsTheWaitAsBecameInvalid) {
     const char* what;
     bool invalidateRemote;
     bool destroyListener;
-  } cases[] = {{"invalidate() on the waiting port", true, false},
-               {"listener destroyed by its own callback", false, true}};
+    bool closedUnanswered;  // the listener's side hung up, rather than ours
+  } cases[] = {{"invalidate() on the waiting port", true, false, false},
+               {"listener destroyed by its own callback", false, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::shared_ptr<RemotePort> remote;
@@ -221,6 +243,7 @@ TEST_F(PortSendTest, PortClosedInsideTheWaitEndsTheWaitAsBecameInvalid) {
     EXPECT_EQ(outcome.status, SendStatus::BecameInvalid);
     EXPECT_EQ(outcome.code(), -5);
     EXPECT_TRUE(outcome.delivered);
+    EXPECT_EQ(outcome.closedUnanswered, c.closedUnanswered);
     EXPECT_FALSE(remote->isValid());
     local.reset();
   }

@@ -80,8 +80,10 @@ class LinkFixture : public ::testing::Test {
     return texts;
   }
   // The outcome of the next send on the main client's port.
-  void scriptNextOutcome(platform::SendStatus status, bool delivered) {
+  void scriptNextOutcome(platform::SendStatus status, bool delivered,
+                         bool closedUnanswered = false) {
     scripted_.push_back(FakeRemotePort::outcome(status, delivered));
+    scripted_.back().closedUnanswered = closedUnanswered;
   }
   // Runs inside each send, while the link waits for the reply.
   void duringSend(std::function<void(FakeRemotePort&)> hook) { duringSend_ = std::move(hook); }

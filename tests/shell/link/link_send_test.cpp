@@ -61,22 +61,29 @@ TEST_F(LinkSend, InvalidNewPortTakesTheFallbackAndIsReplacedAtTheNextSend) {
 struct FailureCase {
   platform::SendStatus status;
   bool delivered;
+  bool closedUnanswered;
   bool takesFallback;
 };
 
-TEST_F(LinkSend, FailedSendTakesTheFallbackUnlessTheRequestWasDelivered) {
+TEST_F(LinkSend, FailedSendTakesTheFallbackUnlessTheMainClientMayStillHandleIt) {
   const FailureCase cases[] = {
-      {platform::SendStatus::SendTimeout, false, true},
-      {platform::SendStatus::TransportError, false, true},
-      // The main client has the request and may have acted on it: a toggle sent twice is undone.
-      {platform::SendStatus::ReplyTimeout, true, false},
-      {platform::SendStatus::BecameInvalid, true, false},
+      {platform::SendStatus::SendTimeout, false, false, true},
+      {platform::SendStatus::TransportError, false, false, true},
+      // The main client has the request and may have acted on it, or still will: a toggle sent
+      // twice is undone.
+      {platform::SendStatus::ReplyTimeout, true, false, false},
+      {platform::SendStatus::BecameInvalid, true, false, false},
+      {platform::SendStatus::TransportError, true, false, false},
+      // It hung up before a byte of its reply: it died holding the request.
+      {platform::SendStatus::BecameInvalid, true, true, true},
+      {platform::SendStatus::TransportError, true, true, true},
   };
   for (const FailureCase& c : cases) {
     center_->posts.clear();
-    scriptNextOutcome(c.status, c.delivered);
+    scriptNextOutcome(c.status, c.delivered, c.closedUnanswered);
     EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), std::nullopt);
-    EXPECT_EQ(postedTexts().size(), c.takesFallback ? 1u : 0u) << int(c.status);
+    EXPECT_EQ(postedTexts().size(), c.takesFallback ? 1u : 0u)
+        << int(c.status) << (c.closedUnanswered ? " closed unanswered" : "");
     EXPECT_GE(logCount("[D] AppCommu:MessagePort: remote messagePort send failed:" +
                        std::to_string(int(c.status))),
               1);
