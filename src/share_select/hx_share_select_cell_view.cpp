@@ -66,21 +66,26 @@ void HXShareSelectCellView::leaveEvent(QEvent*) {
 
 void HXShareSelectCellView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  pressed(event->position().toPoint());
+  pressed(event->position().toPoint(), event->timestamp());
 }
 
 // Qt reports the second press of a double click here instead of as a press.
 void HXShareSelectCellView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  pressed(event->position().toPoint());
+  pressed(event->position().toPoint(), event->timestamp());
 }
 
-void HXShareSelectCellView::pressed(QPoint position) {
-  const int interval = QApplication::styleHints()->mouseDoubleClickInterval();
-  const bool continues = lastPress_.isValid() && lastPress_.elapsed() <= interval &&
+void HXShareSelectCellView::pressed(QPoint position, std::uint64_t timestamp) {
+  const auto interval =
+      static_cast<std::uint64_t>(QApplication::styleHints()->mouseDoubleClickInterval());
+  // X time is 32 bits of milliseconds and wraps; the difference is taken in its width.
+  const auto sinceLast = [&] {
+    return std::uint64_t{static_cast<std::uint32_t>(timestamp - *lastPressTime_)};
+  };
+  const bool continues = lastPressTime_ && sinceLast() <= interval &&
                          (position - lastPressPosition_).manhattanLength() <= kClickSlop;
   clickCount_ = continues ? clickCount_ + 1 : 1;
-  lastPress_.restart();
+  lastPressTime_ = timestamp;
   lastPressPosition_ = position;
   // The block may rebuild the grid and delete this cell: copy what it needs first.
   const CellModelPtr model = _model;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "share_select/hx_share_select_cell_model.h"
 
@@ -50,7 +51,7 @@ class HXShareSelectCellView : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void pressed(QPoint position);
+  void pressed(QPoint position, std::uint64_t timestamp);
 
   bool _isSelected = false;
   std::int64_t _mTag = 0;
@@ -62,8 +63,10 @@ class HXShareSelectCellView : public QWidget {
   QColor outerColor_;
   qreal innerWidth_ = 0;
   QColor innerColor_;
-  // Click counting: presses close in time and place make one multi-click.
-  QElapsedTimer lastPress_;
+  // Click counting: presses close in time and place make one multi-click. Time is the events'
+  // own (the X server's milliseconds), not when they are handled: a busy or loaded process may
+  // handle the second press of a quick double click long after it happened.
+  std::optional<std::uint64_t> lastPressTime_;
   QPoint lastPressPosition_;
   int clickCount_ = 0;
 };

@@ -193,8 +193,10 @@ TEST_F(TwoProcesses, AnotherUsersConnectionIsClosedUnanswered) {
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) _exit(11);
     const char text[] = R"({"ActionTarget":1,"ActionType":16})";
     std::uint32_t header[3] = {0x484D5031u, 1u, std::uint32_t(sizeof(text) - 1)};
-    if (write(fd, header, sizeof(header)) != sizeof(header)) _exit(0);  // closed: refused
-    (void)!write(fd, text, sizeof(text) - 1);
+    // The companion may close the connection before these are written: without MSG_NOSIGNAL
+    // the write would raise SIGPIPE and kill the child instead of reporting "refused".
+    if (send(fd, header, sizeof(header), MSG_NOSIGNAL) != sizeof(header)) _exit(0);  // refused
+    (void)!send(fd, text, sizeof(text) - 1, MSG_NOSIGNAL);
     char reply[64];
     _exit(read(fd, reply, sizeof(reply)) > 0 ? 12 : 0);
   }

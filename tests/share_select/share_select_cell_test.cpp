@@ -4,15 +4,18 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 #include "share_select/hx_share_select_cell_view.h"
 
 namespace {
 
-void press(QWidget& widget, QEvent::Type type = QEvent::MouseButtonPress) {
+void press(QWidget& widget, QEvent::Type type = QEvent::MouseButtonPress,
+           std::uint64_t timestamp = 0) {
   const QPointF at(50, 50);
   QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
+  event.setTimestamp(timestamp);
   QApplication::sendEvent(&widget, &event);
 }
 
@@ -73,6 +76,28 @@ TEST(ShareSelectCell, ClicksAreCountedAndThreeDoNothing) {
                     Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(&cell, &right);
   EXPECT_EQ(calls.size(), 2u);
+}
+
+// The presses' own times decide, not when they are handled: a loaded process may handle a quick
+// pair late, or two slow clicks back to back.
+TEST(ShareSelectCell, ClicksAreTimedByTheirEvents) {
+  HXShareSelectCellView cell;
+  cell.resize(200, 134);
+  cell.setModel(std::make_shared<HXShareSelectCellModel>());
+  int singles = 0;
+  int doubles = 0;
+  cell.setSingleClick([&](const CellModelPtr&) { ++singles; });
+  cell.setDoubleClick([&](const CellModelPtr&) { ++doubles; });
+  const auto interval =
+      static_cast<std::uint64_t>(QApplication::styleHints()->mouseDoubleClickInterval());
+  // X time is 32 bits of milliseconds: it wraps between these presses.
+  const auto xTime = [](std::uint64_t ms) { return (0xFFFFFF00u + ms) & 0xFFFFFFFFu; };
+  press(cell, QEvent::MouseButtonPress, xTime(0));
+  press(cell, QEvent::MouseButtonPress, xTime(interval + 1));
+  EXPECT_EQ(singles, 2);
+  EXPECT_EQ(doubles, 0);
+  press(cell, QEvent::MouseButtonDblClick, xTime(interval + 1 + interval / 2));
+  EXPECT_EQ(doubles, 1);
 }
 
 TEST(ShareSelectCell, PictureIsFittedInsideTheFrames) {

@@ -221,12 +221,14 @@ TEST_P(ShareSourcesXTest, PickerSharesTheDoubleClickedWindow) {
   EXPECT_TRUE(waitUntil([&] { return !controller.gridView()->cells()[0]->cellImage().isNull(); }));
 
   ASSERT_TRUE(waitUntil([&] { return cell->isVisible(); }));
-  // Two clicks through the server at the cell's centre; on a loaded machine the pair may come
-  // slower than a double click, so it is tried again while nothing was sent.
+  // Two clicks through the server at the cell's centre, placed from the picker's position on the
+  // server (under a window manager Qt's idea of it can lag behind a move of the frame). Tried
+  // again while nothing was sent.
   for (int attempt = 0; attempt < 3 && sent.empty(); ++attempt) {
-    const QPoint at = cell->mapToGlobal(cell->rect().center());
-    probe.click(at);
-    probe.click(at);
+    const auto at = probe.rootPosition(pickerId, cell->mapTo(window, cell->rect().center()));
+    ASSERT_TRUE(at);
+    probe.click(*at);
+    probe.click(*at);
     waitUntil([&] { return !sent.empty(); }, std::chrono::milliseconds(1500));
   }
   ASSERT_FALSE(sent.empty());

@@ -198,6 +198,16 @@ std::vector<QRect> X11Probe::boundingShape(xcb_window_t window) {
   return rects;
 }
 
+std::optional<QPoint> X11Probe::rootPosition(xcb_window_t window, QPoint local) {
+  auto reply = fetch<xcb_translate_coordinates_reply_t>(
+      connection_,
+      xcb_translate_coordinates(connection_, window, root_, static_cast<std::int16_t>(local.x()),
+                                static_cast<std::int16_t>(local.y())),
+      xcb_translate_coordinates_reply);
+  if (!reply) return std::nullopt;
+  return QPoint(reply->dst_x, reply->dst_y);
+}
+
 void X11Probe::click(QPoint rootPosition) {
   xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
                       static_cast<std::int16_t>(rootPosition.x()),

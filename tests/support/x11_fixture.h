@@ -54,6 +54,10 @@ class X11Probe {
   // The window's bounding shape as rectangles relative to the window; empty when unshaped.
   std::vector<QRect> boundingShape(xcb_window_t window);
 
+  // Where `local` (relative to `window`) is on the root, as the server has it now. Qt's own
+  // mapToGlobal may lag behind a window manager's move of the frame.
+  std::optional<QPoint> rootPosition(xcb_window_t window, QPoint local);
+
   // Moves the pointer to a root position and clicks the left button (XTEST).
   void click(QPoint rootPosition);
 

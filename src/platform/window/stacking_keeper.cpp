@@ -15,6 +15,7 @@ namespace {
 
 // At most this many repairs a second; more means someone else keeps another order.
 constexpr int kRepairsPerSecond = 8;
+constexpr qint64 kBurstMs = 1000;
 
 struct Member {
   xcb_window_t window;
@@ -100,6 +101,8 @@ StackingKeeper::StackingKeeper() {
   connect(&verifyTimer_, &QTimer::timeout, this, &StackingKeeper::verify);
   connect(&RootWatch::instance(), &RootWatch::stackingChanged, &verifyTimer_,
           qOverload<>(&QTimer::start));
+  deferredVerify_.setSingleShot(true);
+  connect(&deferredVerify_, &QTimer::timeout, this, &StackingKeeper::verify);
 }
 
 void StackingKeeper::restackSoon() { soon_.start(); }
@@ -117,11 +120,20 @@ void StackingKeeper::restack(PlatformWindow* raised) {
 }
 
 bool StackingKeeper::takeRepairBudget() {
-  if (!burst_.isValid() || burst_.elapsed() > 1000) {
+  if (!burst_.isValid() || burst_.elapsed() > kBurstMs) {
     burst_.restart();
     repairs_ = 0;
   }
-  return repairs_++ < kRepairsPerSecond;
+  if (repairs_ < kRepairsPerSecond) {
+    ++repairs_;
+    return true;
+  }
+  // Spent: no fight now, but the order is looked at again when the budget returns (a slow window
+  // manager may still be acting on the earlier requests, and its last move must be repaired).
+  if (!deferredVerify_.isActive()) {
+    deferredVerify_.start(static_cast<int>(std::max<qint64>(0, kBurstMs - burst_.elapsed())) + 1);
+  }
+  return false;
 }
 
 void StackingKeeper::verify() {

@@ -32,6 +32,9 @@ class StackingKeeper : public QObject {
 
   QTimer soon_;
   QTimer verifyTimer_;
+  // Checks again once the repair budget is back: a change seen while it is spent would otherwise
+  // stay unrepaired until some later change on the display.
+  QTimer deferredVerify_;
   QElapsedTimer burst_;
   int repairs_ = 0;
 };
