@@ -1,5 +1,6 @@
 #include "content_bar/content_bar_view.h"
 
+#include <QFontMetricsF>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,8 @@ constexpr double kIconSize = 20;
 constexpr double kLockSize = 16;
 constexpr double kButtonHeight = 50;
 constexpr double kDismissWidth = 36;
+// Room left and right of a caption that sets its button's width.
+constexpr double kCaptionPadding = 8;
 constexpr double kTipHeight = 36;
 constexpr double kMenuGap = 4;
 
@@ -123,7 +126,11 @@ double ContentBarView::layoutControlRow() {
       rectOf(meetingManageBtn->x() + kButtonWidth - 24, buttonTop, 24, 14));
   place(shareBtn, c.shareBtnLeading, kButtonWidth);
   place(annotationBtn, c.annotationBtnLeading, c.annotationWidth);
-  place(recordBtn, 0, kButtonWidth);
+  // "Stop Recording" (and longer translations) is wider than a button: the button grows to its
+  // caption rather than cutting it.
+  const double recordCaption =
+      QFontMetricsF(recordBtn->font()).horizontalAdvance(recordBtn->text()) + kCaptionPadding;
+  place(recordBtn, 0, std::max(kButtonWidth, std::ceil(recordCaption)));
   place(recordControlBtn, 0, c.recordControlBtnWidth);
   place(moreBtn, c.moreBtnPaddingLeft, kButtonWidth);
   moreChatTagView->setGeometry(

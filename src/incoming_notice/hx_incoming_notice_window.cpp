@@ -9,6 +9,7 @@
 #include "incoming_notice/notice_close_button.h"
 #include "incoming_notice/notice_layout.h"
 #include "platform/geometry/screens.h"
+#include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
 
 using halvex::incoming_notice::NoticeMetrics;
@@ -37,7 +38,11 @@ HXIncomingNoticeWindow::HXIncomingNoticeWindow() : QWidget(nullptr) {
   const QSizeF size(NoticeMetrics::kWidth, NoticeMetrics::kHeight);
   setFixedSize(size.toSize());
   // Without a compositor the corners would show black: the window takes the rounded shape.
-  platform->setVisibleShape(QRegion(roundedOutline(size).toFillPolygon().toPolygon()));
+  platform->setVisibleShape(
+      halvex::incoming_notice::roundedShape(size.toSize(), NoticeMetrics::kCornerRadius));
+  // Painted one way with a compositor and another without (see paintEvent).
+  QObject::connect(&halvex::platform::Compositing::instance(),
+                   &halvex::platform::Compositing::activeChanged, this, [this] { update(); });
 
   view_ = new HXIncomingNoticeView(this);
   // Made after the content, so that it lies above it and takes its clicks.
@@ -48,6 +53,13 @@ HXIncomingNoticeWindow::HXIncomingNoticeWindow() : QWidget(nullptr) {
 
 void HXIncomingNoticeWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  // Cut by the window's shape (no compositor), the window shows its pixels as they are, alpha
+  // ignored: a half-covered edge pixel would show grey. Every pixel in the shape is white, and
+  // the shape alone rounds the corners.
+  if (PlatformWindow::of(this)->needsVisibleShape()) {
+    painter.fillRect(rect(), Qt::white);
+    return;
+  }
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillPath(roundedOutline(size()), Qt::white);
 }

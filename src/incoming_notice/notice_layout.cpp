@@ -3,6 +3,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 namespace halvex::incoming_notice {
 
@@ -13,6 +14,26 @@ constexpr qreal kTallestCentredHeight = 96;
 // No name reaches it; it only bounds the layout of a hostile one.
 constexpr qreal kHeightLimit = 100000;
 }  // namespace
+
+QRegion roundedShape(const QSize& size, qreal radius) {
+  const int width = size.width(), height = size.height();
+  if (width <= 0 || height <= 0) return {};
+  radius = std::clamp(radius, qreal(0), qreal(std::min(width, height)) / 2);
+  QRegion shape(0, 0, width, height);
+  const int rows = static_cast<int>(std::ceil(radius));
+  for (int row = 0; row < rows; ++row) {
+    // The row's pixel centres against the corner circle: how many pixels of the row lie outside.
+    const qreal dy = radius - (row + 0.5);
+    const qreal dx = std::sqrt(std::max(qreal(0), radius * radius - dy * dy));
+    const int cut = std::max(0, static_cast<int>(std::ceil(radius - dx - 0.5)));
+    if (cut == 0) continue;
+    for (const int y : {row, height - 1 - row}) {
+      shape -= QRegion(0, y, cut, 1);
+      shape -= QRegion(width - cut, y, cut, 1);
+    }
+  }
+  return shape;
+}
 
 QPointF noticeOrigin(const QRectF& screenFrame, const QSizeF& size) {
   // y-up: the frame's top edge is y + height.

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -47,6 +49,11 @@ QPointF noticeOrigin(const QRectF& screenFrame, const QSizeF& size);
 // sideways and downwards it goes where the pointer takes it.
 QPointF draggedOrigin(const QPointF& origin, const QPointF& pointerDelta, qreal windowHeight,
                       qreal visibleTop);
+
+// The window's visible shape without a compositor: `size` with corners of `radius` rounded, a pixel
+// in when its centre lies in the rounded rectangle. The same at all four corners (mirrored), so
+// the painted white matches it pixel for pixel.
+QRegion roundedShape(const QSize& size, qreal radius);
 
 // The name's lines wrapped at `width` in `font`, at word boundaries where there are any (a long
 // word breaks anywhere), laid out from the top; no name reaches the height limit.

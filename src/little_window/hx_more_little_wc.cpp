@@ -1,5 +1,6 @@
 #include "little_window/hx_more_little_wc.h"
 
+#include <QGuiApplication>
 #include <chrono>
 
 #include "kit/buttons/hx_clickable_image_view.h"
@@ -20,6 +21,12 @@
 
 using halvex::little_window::MoreLittleLayoutType;
 namespace lw = halvex::little_window;
+
+namespace {
+// How long after a show a move that is not the user's counts as the window manager placing the
+// window (it answers the map within a few frames, even on a busy desktop).
+constexpr auto kPlacementSettleTime = std::chrono::milliseconds(1500);
+}  // namespace
 
 LittleWindowServices LittleWindowServices::system() {
   LittleWindowServices services;
@@ -181,9 +188,31 @@ void HXMoreLittleWC::showTooltip(HXClickableImageView* tool, bool entered) {
 void HXMoreLittleWC::windowDidUpdate() {
   const QRectF frame = platformWindow_->frame();
   if (frame.topLeft() == lastWindowOrigin_) return;
+  if (placementSettling_) {
+    const QRectF anchored(leftTopCorner_.x(), leftTopCorner_.y() - frame.height(), frame.width(),
+                          frame.height());
+    if (frame.topLeft() != anchored.topLeft() && QGuiApplication::mouseButtons() == Qt::NoButton) {
+      // Not the user's move: a window manager that places new windows itself (or a frame's
+      // place reported before the manager has moved it) would otherwise become the corner the
+      // window grows from. The window goes back where it was put.
+      restorePlacement();
+      return;
+    }
+    // At its place, or dragged by the user: from a drag on, every move counts.
+    if (frame.topLeft() != anchored.topLeft()) placementSettling_ = false;
+  }
   lastWindowOrigin_ = frame.topLeft();
   leftTopCorner_ = QPointF(frame.left(), frame.top() + frame.height());
   UILogImpl("UI", UILogLevelInfo, "_leftTopCorner changed");
+}
+
+void HXMoreLittleWC::restorePlacement() {
+  if (!platformWindow_ || !placementSettling_) return;
+  const QRectF frame = platformWindow_->frame();
+  platformWindow_->setFrame(QRectF(leftTopCorner_.x(), leftTopCorner_.y() - frame.height(),
+                                   frame.width(), frame.height()));
+  // The toolkit may hold the anchored place already while the server does not.
+  platformWindow_->reassertFramePosition();
 }
 
 void HXMoreLittleWC::applyLayout(MoreLittleLayoutType type) {
@@ -217,6 +246,15 @@ void HXMoreLittleWC::_bigAction() { _MoreLittleWindowExit(); }
 
 void HXMoreLittleWC::show() {
   window();
+  if (!platformWindow_->isVisible()) {
+    placementSettling_ = true;
+    placementSettleTimer_ = std::make_unique<halvex::platform::TimerSource>(
+        halvex::platform::kCommonModes, kPlacementSettleTime, false, [this] {
+          restorePlacement();  // a late placement by the manager that the toolkit missed
+          placementSettling_ = false;
+        });
+    placementSettleTimer_->start();
+  }
   // Raised without activation: the user keeps typing in the application they share.
   platformWindow_->orderFront();
   if (displayLink_) {
@@ -232,6 +270,8 @@ void HXMoreLittleWC::show() {
 
 void HXMoreLittleWC::hide() {
   if (platformWindow_) platformWindow_->orderOut();
+  placementSettling_ = false;
+  placementSettleTimer_.reset();
   if (displayLink_) displayLink_->stop();  // waits for a tick in progress
   reader_.resetDrawCounts();
   refreshTimer_.reset();

@@ -126,6 +126,8 @@ class HXMoreLittleWC : public LittleWindowTarget {
   void _MoreLittleWindowExit();
   void _initspacekeyMonitor();
   void sendAction(std::int64_t type);
+  // Puts a window moved by someone other than the user back at its anchored place.
+  void restorePlacement();
 
   LittleWindowServices services_;
   QPointer<LittleWindowView> view_;
@@ -133,6 +135,10 @@ class HXMoreLittleWC : public LittleWindowTarget {
   halvex::little_window::VideoAreaMapping area_;
   std::unique_ptr<halvex::platform::DisplayLink> displayLink_;
   std::unique_ptr<halvex::platform::TimerSource> refreshTimer_;
+  // True while a window just shown settles in the place we gave it (see windowDidUpdate); ends
+  // when the timer fires or the user moves the window.
+  bool placementSettling_ = false;
+  std::unique_ptr<halvex::platform::TimerSource> placementSettleTimer_;
   // The reader belongs to whichever thread ticks: the display link's while it runs, else ours.
   halvex::little_window::MoreLittleReader reader_;
   // The tiles the tick hands frames to: set when the window is built, before the link can run,

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontMetricsF>
 
 #include "content_bar/content_bar_view.h"
 #include "content_bar/hx_sensitive_words_prompt_wc.h"
@@ -240,8 +241,14 @@ TEST_F(ContentBarTest, SpaceNotAllowedDropsTheMonitorAndOverlay) {
 
 TEST_F(ContentBarTest, RecordingPopupStates) {
   HXToolbarButton* record = bar->view()->recordBtn;
+  // The caption is drawn whole: the button is as wide as it, and the next control starts after.
+  const auto captionFits = [&] {
+    return record->width() >= QFontMetricsF(record->font()).horizontalAdvance(record->text()) &&
+           record->geometry().right() < bar->view()->recordControlBtn->x() + 1;
+  };
   value(206, {true, false});
   EXPECT_EQ(record->text(), "Stop Recording");
+  EXPECT_TRUE(captionFits()) << record->width();
   EXPECT_TRUE(record->myEnabled());
   value(206, {false, true});
   EXPECT_EQ(record->text(), "Record");
@@ -278,6 +285,7 @@ TEST_F(ContentBarTest, RecordingPopupStates) {
   ASSERT_EQ(sentCodes(), std::vector<std::string>{"35"});
   EXPECT_EQ(sent[0]["ActionValue"], 20);
   EXPECT_EQ(record->text(), "Stop Recording");
+  EXPECT_TRUE(captionFits()) << record->width();
 
   // The bar going up hides the pop-up.
   bar->record();

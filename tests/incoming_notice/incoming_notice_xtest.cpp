@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,10 +18,12 @@
 #include "incoming_notice/hx_incoming_notice_window_controller.h"
 #include "kit/buttons/hx_hover_button.h"
 #include "platform/window/compositing.h"
+#include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
+using halvex::platform::PlatformWindow;
 using halvex::test::waitUntil;
 using halvex::test::X11Probe;
 
@@ -147,6 +150,28 @@ TEST(IncomingNoticeXTest, KeepsItsCornersRoundWithACompositorAndShapedWithout) {
   ASSERT_FALSE(grabbed.isNull());
   EXPECT_EQ(QColor(grabbed.pixel(330, 90)), QColor(Qt::white));
   EXPECT_NE(QColor(grabbed.pixel(0, 0)), QColor(Qt::white));
+  // Along every rounded corner each pixel is the notice's white inside the shape and untouched
+  // outside it: an edge painted half-transparent shows grey on a screen without a compositor.
+  PlatformWindow::of(notice)->orderOut();
+  ASSERT_TRUE(waitUntil([&] { return !probe.isViewable(id(notice)); }));
+  waitUntil([] { return false; }, std::chrono::milliseconds(200));
+  const QImage below =
+      QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 340, 164).toImage();
+  const std::vector<QRect> shape = probe.boundingShape(id(notice));
+  const auto inShape = [&](QPoint p) {
+    return std::any_of(shape.begin(), shape.end(), [&](const QRect& r) { return r.contains(p); });
+  };
+  for (const QPoint corner : {QPoint(0, 0), QPoint(330, 0), QPoint(0, 154), QPoint(330, 154)}) {
+    for (int y = corner.y(); y < corner.y() + 10; ++y) {
+      for (int x = corner.x(); x < corner.x() + 10; ++x) {
+        const QPoint p(x, y);
+        const QColor want = inShape(p) ? QColor(Qt::white) : QColor(below.pixel(p));
+        EXPECT_EQ(QColor(grabbed.pixel(p)), want) << "at " << x << "," << y;
+      }
+    }
+  }
+  PlatformWindow::of(notice)->orderFront();
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(notice)); }));
   // A compositor draws the translucent corners itself: the shape goes.
   probe.claimCompositor();
   EXPECT_TRUE(waitUntil([&] { return compositing.isActive(); }));

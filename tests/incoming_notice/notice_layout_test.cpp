@@ -121,3 +121,23 @@ TEST(NoticeLayoutTest, TheWindowIsDraggedByItsBackgroundWithTheTopClamp) {
   }
   ScreenList::instance().setSource(nullptr);
 }
+
+TEST(NoticeShapeTest, CornersAreCutAlikeAtAllFourCorners) {
+  // How many pixels each of the top rows loses at a corner of radius 6 (pixel centres inside the
+  // circle stay); the bottom rows, read upwards, and both sides lose the same.
+  const int cutPerRow[] = {4, 2, 1, 1, 0, 0};
+  const QSize size(340, 164);
+  const QRegion shape = halvex::incoming_notice::roundedShape(size, 6);
+  for (int row = 0; row < 6; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    for (const int y : {row, size.height() - 1 - row}) {
+      const int cut = cutPerRow[row];
+      EXPECT_FALSE(cut > 0 && shape.contains(QPoint(cut - 1, y))) << "left, y " << y;
+      EXPECT_TRUE(shape.contains(QPoint(cut, y))) << "left, y " << y;
+      EXPECT_FALSE(cut > 0 && shape.contains(QPoint(size.width() - cut, y))) << "right, y " << y;
+      EXPECT_TRUE(shape.contains(QPoint(size.width() - 1 - cut, y))) << "right, y " << y;
+    }
+  }
+  EXPECT_EQ(shape.boundingRect(), QRect(QPoint(0, 0), size));
+  EXPECT_TRUE(halvex::incoming_notice::roundedShape(QSize(0, 10), 6).isEmpty());
+}

@@ -12,6 +12,7 @@
 #include "little_window/hx_video_view.h"
 #include "little_window/little_window_view.h"
 #include "little_window/video_area_writer.h"
+#include "platform/geometry/y_up_geometry.h"
 #include "platform/shm/shared_memory.h"
 #include "platform/shm/video_area_layout.h"
 #include "platform/window/platform_window.h"
@@ -189,4 +190,52 @@ TEST_P(LittleWindowXTest, ShowingDoesNotTakeTheFocus) {
   QTest::qWait(200);
   EXPECT_NE(probe.inputFocus(), static_cast<xcb_window_t>(view->winId()));
   EXPECT_FALSE(view->isActiveWindow());
+}
+
+// Where the server holds the window's top-left corner, in root coordinates (a window manager's
+// frame included in the count: the frame of an undecorated window adds nothing).
+std::optional<QPoint> serverPosition(halvex::test::X11Probe& probe, xcb_window_t window) {
+  auto cookie = xcb_translate_coordinates(probe.connection(), window, probe.root(), 0, 0);
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+      xcb_translate_coordinates_reply(probe.connection(), cookie, nullptr), &std::free);
+  if (!reply) return std::nullopt;
+  return QPoint(reply->dst_x, reply->dst_y);
+}
+
+TEST_P(LittleWindowXTest, EveryNewWindowComesUpAtTheTopRightOfTheWorkArea) {
+  // A manager that placed the window itself (top-left, cascaded) must neither win nor become
+  // the corner the window grows from: checked on several windows, as it came and went.
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint want(work.right() + 1 - 240, work.top());
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("window " + std::to_string(round));
+    if (round > 0) {
+      LittleWindowServices services;
+      services.send = [](const JsonValue&) {};
+      controller = std::make_unique<HXMoreLittleWC>(services);
+    }
+    controller->show();
+    LittleWindowView* view = controller->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const auto window = static_cast<xcb_window_t>(view->winId());
+    ASSERT_TRUE(halvex::test::waitUntil([&] { return serverPosition(probe, window) == want; }));
+    // Then placed elsewhere while it settles, as a manager that places windows itself does (a
+    // request through the manager when there is one, a plain move without).
+    const std::uint32_t topLeft[] = {0, 0};
+    xcb_configure_window(probe.connection(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         topLeft);
+    xcb_flush(probe.connection());
+    halvex::test::waitUntil([&] { return serverPosition(probe, window) != want; },
+                            std::chrono::milliseconds(300));
+    halvex::test::waitUntil([&] { return serverPosition(probe, window) == want; },
+                            std::chrono::seconds(2));
+    QTest::qWait(150);  // a late placement by the manager would show by now
+    EXPECT_EQ(serverPosition(probe, window), std::optional<QPoint>(want));
+    EXPECT_EQ(view->geometry().topLeft(), want);
+    // The corner the window grows from stays the top-left of the work area's top-right place.
+    const QPointF corner = controller->leftTopCorner();
+    EXPECT_EQ(corner.x(), want.x());
+    const QRectF yUpWork = halvex::platform::fromQtRect(QRectF(work));
+    EXPECT_EQ(corner.y(), yUpWork.top() + yUpWork.height());
+  }
 }

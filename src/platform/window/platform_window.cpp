@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/geometry/y_up_geometry.h"
 #include "platform/window/background_drag.h"
@@ -237,6 +239,19 @@ QRectF PlatformWindow::frame() const { return fromQtRect(QRectF(widget_->geometr
 
 void PlatformWindow::setFrame(const QRectF& yUpFrame) {
   widget_->setGeometry(roundedRect(toQtRect(yUpFrame)));
+}
+
+void PlatformWindow::reassertFramePosition() {
+  xcb_connection_t* connection = x11::windowConnection();
+  const auto window = static_cast<xcb_window_t>(widget_->internalWinId());
+  if (!connection || !window || !widget_->isVisible()) return;
+  const qreal ratio = widget_->devicePixelRatioF();
+  const QPoint position = widget_->geometry().topLeft();
+  const std::uint32_t values[] = {
+      static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(position.x() * ratio))),
+      static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(position.y() * ratio)))};
+  xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  xcb_flush(connection);
 }
 
 void PlatformWindow::setFrameOrigin(const QPointF& yUpOrigin) {

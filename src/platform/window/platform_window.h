@@ -109,6 +109,10 @@ class PlatformWindow : public QObject {
   QRectF frame() const;
   void setFrame(const QRectF& yUpFrame);
   void setFrameOrigin(const QPointF& yUpOrigin);
+  // Asks the X server (through the window manager, when there is one) for the frame's position
+  // again, also when the toolkit believes the window is there already: after a move that was not
+  // ours, the toolkit's idea of the place and the server's can differ.
+  void reassertFramePosition();
 
   void setMovableByBackground(bool movable);
   bool isMovableByBackground() const;
