@@ -15,7 +15,12 @@ StrokeSurface::StrokeSurface(QWidget* view, bool transparent, PaintHandler paint
   if (transparent) setAttribute(Qt::WA_AlwaysStackOnTop);
 }
 
-StrokeSurface::~StrokeSurface() { releaseGl(); }
+StrokeSurface::~StrokeSurface() {
+  // QOpenGLWidget's own destructor ends the context after this one has run: its last signal must
+  // not reach a surface that is already half gone, so the GL objects go here.
+  if (QOpenGLContext* gl = context()) disconnect(gl, nullptr, this, nullptr);
+  releaseGl();
+}
 
 void StrokeSurface::initializeGL() {
   // The context is about to go (the view leaves its window): free the GL objects while it can.

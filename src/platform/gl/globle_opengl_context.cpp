@@ -33,6 +33,8 @@ GlobleOpenGLContext* makeShared() {
     return nullptr;
   }
   context->doneCurrent();
+  // Kept with the context, for as long as the process runs.
+  surface->setParent(context);
   // Every top-level window made from now on shares with it, so the views' contexts (which share
   // with their window's) see one share group. A share context set before (an application made
   // with Qt::AA_ShareOpenGLContexts) is kept, and ours shares with it.
