@@ -160,8 +160,12 @@ TEST_P(InputRegionXTest, ARegionSetOnAHiddenWindowHoldsWhenItIsShown) {
   options.transparent = true;
   window = PlatformWindow::attach(upper.get(), options);
   window->setInputRegion(kButton);
+  // Each step waits for the server (and the window manager) to have taken the last one.
   window->orderFront();
+  ASSERT_TRUE(waitUntil([&] { return shown(*upper); }));
   window->orderOut();
+  ASSERT_TRUE(waitUntil(
+      [&] { return !probe.isViewable(static_cast<xcb_window_t>(upper->winId())); }));
   window->orderFront();
   ASSERT_TRUE(waitUntil([&] { return shown(*upper); }));
   ASSERT_TRUE(waitUntil([&] {
