@@ -14,24 +14,15 @@
 #include "platform/window/platform_window.h"
 #include "platform/x11/xcb_reply.h"
 #include "support/test_env.h"
+#include "support/click_counter.h"
 #include "support/x11_fixture.h"
 
 using namespace halvex::platform;
 using namespace std::chrono_literals;
+using halvex::test::ClickCounter;
 using halvex::test::waitUntil;
 
 namespace {
-
-class ClickCounter : public QWidget {
- public:
-  int presses = 0;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    ++presses;
-    event->accept();
-  }
-};
 
 void settle(std::chrono::milliseconds time = 300ms) {
   waitUntil([] { return false; }, time);

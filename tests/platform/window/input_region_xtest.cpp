@@ -8,24 +8,15 @@
 #include "platform/window/platform_window.h"
 #include "support/compositor_process.h"
 #include "support/test_env.h"
+#include "support/click_counter.h"
 #include "support/x11_fixture.h"
 
 using namespace halvex::platform;
 using namespace std::chrono_literals;
+using halvex::test::ClickCounter;
 using halvex::test::waitUntil;
 
 namespace {
-
-class ClickCounter : public QWidget {
- public:
-  int presses = 0;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    ++presses;
-    event->accept();
-  }
-};
 
 // Runs once per combination of {no manager, openbox} x {no compositor, xcompmgr}.
 class InputRegionXTest : public ::testing::TestWithParam<std::tuple<bool, bool>> {

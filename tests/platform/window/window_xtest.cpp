@@ -12,24 +12,15 @@
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
 #include "support/test_env.h"
+#include "support/click_counter.h"
 #include "support/x11_fixture.h"
 
 using namespace halvex::platform;
 using namespace std::chrono_literals;
+using halvex::test::ClickCounter;
 using halvex::test::waitUntil;
 
 namespace {
-
-class ClickCounter : public QWidget {
- public:
-  int presses = 0;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    ++presses;
-    event->accept();
-  }
-};
 
 // Lets the server, the window manager and Qt settle where a test checks that nothing happens.
 void settle(std::chrono::milliseconds time = 300ms) {
