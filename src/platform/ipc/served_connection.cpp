@@ -39,12 +39,13 @@ void ServedConnection::close() {
   writer_.reset();
   reply_ = std::string();
   payload_ = std::string();
+  inbox_ = std::string();
   releaseHeld();
   fd_.reset();
 }
 
 bool ServedConnection::isIdle() const {
-  return !serving_ && !writer_ && headerGot_ == 0 && payload_.empty();
+  return !serving_ && !writer_ && headerGot_ == 0 && payload_.empty() && inbox_.empty();
 }
 
 void ServedConnection::hold(std::size_t bytes) {
@@ -62,17 +63,39 @@ void ServedConnection::noteProgress() {
   if (stallTimer_.isActive()) stallTimer_.start();
 }
 
-// Reads what has arrived, never more than the current frame still needs (nothing past it is
-// buffered), in chunks, so memory follows the bytes that came and not what a header declares.
+std::size_t ServedConnection::takeFromInbox(char* out, std::size_t wanted) {
+  const std::size_t taken = std::min(wanted, inbox_.size());
+  std::copy_n(inbox_.data(), taken, out);
+  inbox_.erase(0, taken);
+  return taken;
+}
+
+// Reads what has arrived and serves each whole request. A request usually comes in one piece:
+// the header is read together with what follows it, in one call of at most kFirstReadBytes, and
+// what is past the header waits in the inbox for the payload (or, from a peer that sends its next
+// request early, for the request after). A payload longer than that is read in chunks, never more
+// than the frame still needs, so memory follows the bytes that came and not what a header
+// declares.
 void ServedConnection::onReadable() {
   auto self = shared_from_this();
   for (;;) {
     const bool headerKnown = headerGot_ == port_frame::kRequestHeaderBytes;
     std::size_t got = 0;
-    IoStatus status;
+    IoStatus status = IoStatus::Done;
     if (!headerKnown) {
-      status = socket_io::readSome(fd_.get(), headerBytes_.data() + headerGot_,
-                                   port_frame::kRequestHeaderBytes - headerGot_, got);
+      char* header = headerBytes_.data() + headerGot_;
+      const std::size_t wanted = port_frame::kRequestHeaderBytes - headerGot_;
+      if (!inbox_.empty()) {
+        got = takeFromInbox(header, wanted);
+      } else {
+        char first[port_limits::kFirstReadBytes];
+        std::size_t read = 0;
+        status = socket_io::readAvailable(fd_.get(), first, sizeof first, read);
+        got = std::min(read, wanted);
+        std::copy_n(first, got, header);
+        inbox_.append(first + got, read - got);
+        if (read > 0) noteProgress();
+      }
       headerGot_ += got;
     } else {
       const std::size_t left = header_.length - payload_.size();
@@ -86,12 +109,15 @@ void ServedConnection::onReadable() {
       }
       const std::size_t before = payload_.size();
       payload_.resize(before + chunk);
-      status = chunk == 0 ? IoStatus::Done
-                          : socket_io::readSome(fd_.get(), payload_.data() + before, chunk, got);
+      if (chunk > 0 && !inbox_.empty()) {
+        got = takeFromInbox(payload_.data() + before, chunk);
+      } else if (chunk > 0) {
+        status = socket_io::readSome(fd_.get(), payload_.data() + before, chunk, got);
+        if (got > 0) noteProgress();
+      }
       payload_.resize(before + got);
       hold(got);
     }
-    if (got > 0) noteProgress();
     if (status == IoStatus::PeerGone || status == IoStatus::Error) return closeSoon(self);
     if (status == IoStatus::WouldBlock) {
       // In the middle of a frame: the peer has so long to send the rest.
@@ -107,17 +133,21 @@ void ServedConnection::onReadable() {
             fmt::format("message port {}: malformed request frame, connection closed", portName_));
         return closeSoon(self);
       }
-      continue;  // the payload usually arrived with its header: read it in this same wake-up
+      continue;  // the payload usually arrived with its header: it is in the inbox already
     }
-    if (payload_.size() == header_.length) break;
+    if (payload_.size() < header_.length) continue;
+
+    stallTimer_.cancel();
+    headerGot_ = 0;
+    std::string payload = std::move(payload_);
+    payload_ = std::string();
+    releaseHeld();
+    serve(header_.messageId, std::move(payload));
+    if (isClosed()) return closeSoon(self);
+    // Reading goes on with what is already here, unless the reply still waits to be written (then
+    // onWritable takes it up).
+    if (writer_ || inbox_.empty()) return;
   }
-  stallTimer_.cancel();
-  headerGot_ = 0;
-  std::string payload = std::move(payload_);
-  payload_ = std::string();
-  releaseHeld();
-  serve(header_.messageId, std::move(payload));
-  if (isClosed()) closeSoon(self);
 }
 
 void ServedConnection::serve(std::int32_t messageId, std::string payload) {
@@ -178,7 +208,9 @@ void ServedConnection::onWritable() {
   auto self = shared_from_this();
   if (!writer_) return;
   flush();
-  if (isClosed()) closeSoon(self);
+  if (isClosed()) return closeSoon(self);
+  // The next request may have come with the previous one: the socket will not announce it again.
+  if (!writer_ && !inbox_.empty()) onReadable();
 }
 
 void ServedConnection::onStalled() {

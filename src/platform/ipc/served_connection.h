@@ -29,6 +29,8 @@ inline constexpr std::chrono::seconds kStallTimeout{10};
 inline constexpr std::size_t kMaxConnections = 64;
 // Bytes read per call, so that a buffer never grows ahead of the bytes that came.
 inline constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// The first read of a request takes its header and, usually, its whole payload with it.
+inline constexpr std::size_t kFirstReadBytes = 4096;
 }  // namespace port_limits
 
 class ServedConnection;
@@ -66,6 +68,8 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
 
  private:
   void onReadable();
+  // Moves up to `wanted` bytes from the front of the inbox to `out`; how many moved.
+  std::size_t takeFromInbox(char* out, std::size_t wanted);
   void serve(std::int32_t messageId, std::string payload);
   void flush();
   void onWritable();
@@ -83,6 +87,9 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
   port_frame::RequestHeader headerBytes_{};
   std::size_t headerGot_ = 0;
   std::string payload_;  // of the request being read
+  // Read past the header by the first read of a request and not yet taken: the rest of its
+  // payload, or the start of a request sent before the previous reply (at most kFirstReadBytes).
+  std::string inbox_;
   port_frame::ParsedRequestHeader header_;
   std::string reply_;
   port_frame::ReplyHeader replyHeader_{};

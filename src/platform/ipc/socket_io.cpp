@@ -57,6 +57,22 @@ IoStatus readSome(int fd, char* out, std::size_t length, std::size_t& got) {
   return IoStatus::Done;
 }
 
+IoStatus readAvailable(int fd, char* out, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t n = ::recv(fd, out, capacity, MSG_DONTWAIT);
+    if (n > 0) {
+      got = static_cast<std::size_t>(n);
+      return IoStatus::Done;
+    }
+    if (n == 0) return IoStatus::PeerGone;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return IoStatus::WouldBlock;
+    if (errno == ECONNRESET) return IoStatus::PeerGone;
+    return IoStatus::Error;
+  }
+}
+
 std::optional<uid_t> peerUid(int fd) {
   ucred credentials{};
   socklen_t size = sizeof credentials;

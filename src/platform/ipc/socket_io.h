@@ -60,6 +60,9 @@ class FrameWriter {
 // Reads up to `length` bytes into `out` without blocking; `got` counts what arrived.
 IoStatus readSome(int fd, char* out, std::size_t length, std::size_t& got);
 
+// One read of whatever has arrived, up to `capacity` bytes: Done when anything came (`got`).
+IoStatus readAvailable(int fd, char* out, std::size_t capacity, std::size_t& got);
+
 // The user id of the process at the other end of a connected AF_UNIX socket (SO_PEERCRED).
 std::optional<uid_t> peerUid(int fd);
 

@@ -163,7 +163,7 @@ class ClientConnection {
     if (!pending.headerRead) {
       char first[4096];
       std::size_t got = 0;
-      const IoStatus status = readAvailable(first, sizeof first, got);
+      const IoStatus status = socket_io::readAvailable(fd_.get(), first, sizeof first, got);
       pending.header.append(first, got);
       if (status == IoStatus::PeerGone || status == IoStatus::Error)
         pending.closedUnanswered = pending.header.empty();
@@ -200,23 +200,6 @@ class ClientConnection {
       if (status == IoStatus::WouldBlock) return;
     }
     finishWith(SendStatus::Success, false);
-  }
-
-  // One recv of whatever has arrived, up to `capacity` bytes.
-  IoStatus readAvailable(char* out, std::size_t capacity, std::size_t& got) {
-    got = 0;
-    for (;;) {
-      const ssize_t n = ::recv(fd_.get(), out, capacity, MSG_DONTWAIT);
-      if (n > 0) {
-        got = static_cast<std::size_t>(n);
-        return IoStatus::Done;
-      }
-      if (n == 0) return IoStatus::PeerGone;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return IoStatus::WouldBlock;
-      if (errno == ECONNRESET) return IoStatus::PeerGone;
-      return IoStatus::Error;
-    }
   }
 
   void finishWith(SendStatus status, bool dropStream) {

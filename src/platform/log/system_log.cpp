@@ -1,7 +1,7 @@
 #include "platform/log/system_log.h"
 
 #include <pthread.h>
-#include <syslog.h>
+#include <syslog.h>  // _PATH_LOG
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
@@ -11,11 +11,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <mutex>
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/log/syslog_socket.h"
 
 namespace halvex::platform {
 
@@ -40,33 +42,66 @@ bool mirrorsToStderr() {
   return mirror;
 }
 
-// Without a log daemon, syslog(3) tries to connect again for every line (about 10 us) and then
-// drops the line. Look for the daemon's socket at most once a second instead; a daemon that starts
-// later is still found.
-bool logDaemonListens() {
-  using Clock = std::chrono::steady_clock;
-  static std::atomic<Clock::rep> nextCheck{0};
-  static std::atomic<bool> present{false};
-  const Clock::rep now = Clock::now().time_since_epoch().count();
-  if (now >= nextCheck.load(std::memory_order_relaxed)) {
-    present = ::access(_PATH_LOG, W_OK) == 0;
-    nextCheck = now + std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
+// Where the log daemon listens; tests point the log at a socket of their own.
+class LogSocketPath {
+ public:
+  std::string get() const {
+    std::lock_guard lock(mutex_);
+    return path_;
   }
-  return present;
+  void set(std::string path) {
+    std::lock_guard lock(mutex_);
+    path_ = std::move(path);
+    ++generation_;
+  }
+  // Changes each time the path is set.
+  unsigned generation() const {
+    std::lock_guard lock(mutex_);
+    return generation_;
+  }
+
+ private:
+  mutable std::mutex mutex_;  // guards path_ and generation_ (any thread)
+  std::string path_ = _PATH_LOG;
+  unsigned generation_ = 0;
+};
+
+LogSocketPath& logSocketPath() {
+  static LogSocketPath* path = new LogSocketPath;  // never destroyed, as the writer below
+  return *path;
 }
 
-void writeToSyslog(const std::string& line) {
-  static std::once_flag opened;
-  std::call_once(opened, [] {
-    openlog("halvex-subapp", LOG_PID | (mirrorsToStderr() ? LOG_PERROR : 0), LOG_USER);
-  });
-  if (mirrorsToStderr() || logDaemonListens()) syslog(LOG_NOTICE, "%s", line.c_str());
+// Without a log daemon every line would be an attempt to connect (about 10 us) and then dropped.
+// Look for the daemon's socket at most once a second instead; a daemon that starts later is still
+// found. Any thread.
+class DaemonPresence {
+ public:
+  bool listens() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    if (now >= nextCheck_.load(std::memory_order_relaxed)) {
+      present_ = ::access(logSocketPath().get().c_str(), W_OK) == 0;
+      nextCheck_ =
+          now + std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
+    }
+    return present_;
+  }
+  void recheck() { nextCheck_ = 0; }
+
+ private:
+  std::atomic<std::chrono::steady_clock::rep> nextCheck_{0};
+  std::atomic<bool> present_{false};
+};
+
+DaemonPresence& daemonPresence() {
+  static DaemonPresence* presence = new DaemonPresence;
+  return *presence;
 }
 
-// Writing a line to the log daemon is a blocking send (and wakes the daemon): it happens on a
-// thread of its own, in the order the lines were logged, so that the main thread, which the main
-// client waits on, only queues the text. Lines still queued at a normal exit are written before
-// the process ends. In a process forked from this one the thread does not exist: lines are then
+// Writing to the log daemon is a blocking send (and wakes the daemon): it happens on a thread of
+// its own, in the order the lines were logged, so that the main thread, which the main client
+// waits on, only queues the text. Lines still queued at a normal exit are written before the
+// process ends. In a process forked from this one the thread does not exist: lines are then
 // written by the caller.
 class SyslogWriter {
  public:
@@ -83,14 +118,14 @@ class SyslogWriter {
     return *writer;
   }
 
-  void write(std::string line) {
+  void write(LogLine line) {
     // Without a daemon (and without the copy to standard error) the line would be dropped on the
     // thread anyway: do not wake it for nothing.
-    if (!mirrorsToStderr() && !logDaemonListens()) return;
+    if (!mirrorsToStderr() && !daemonPresence().listens()) return;
     std::unique_lock lock(mutex_);
     if (!running_) {
       lock.unlock();
-      writeToSyslog(line);
+      deliver({&line, 1});
       return;
     }
     lines_.push_back(std::move(line));
@@ -115,11 +150,25 @@ class SyslogWriter {
  private:
   SyslogWriter() : thread_([this] { work(); }) {}
 
+  // Sends lines to the daemon and, when asked, to standard error: from the writer thread, or
+  // from a caller once there is no thread.
+  void deliver(std::span<const LogLine> lines) {
+    std::lock_guard lock(socketMutex_);
+    const unsigned generation = logSocketPath().generation();
+    if (generation != socketGeneration_) {
+      socket_.setPath(logSocketPath().get());
+      socketGeneration_ = generation;
+    }
+    if (mirrorsToStderr()) socket_.mirrorToStderr(lines);
+    if (daemonPresence().listens() && !socket_.send(lines)) daemonPresence().recheck();
+  }
+
   // While lines keep coming, the thread takes them every kLinger without being woken for each
   // (one wake-up per message would cost the main thread a system call and a thread switch per
-  // message); once a linger brings nothing, it sleeps until woken for the next line.
+  // message); once a linger brings nothing, it sleeps until woken for the next line. A batch
+  // goes to the daemon in one system call.
   void work() {
-    std::deque<std::string> batch;
+    std::vector<LogLine> batch;
     std::unique_lock lock(mutex_);
     bool lingering = false;
     for (;;) {
@@ -135,7 +184,7 @@ class SyslogWriter {
       lingering = true;
       batch.swap(lines_);
       lock.unlock();
-      for (const std::string& line : batch) writeToSyslog(line);
+      deliver(batch);
       batch.clear();
       lock.lock();
     }
@@ -175,19 +224,23 @@ class SyslogWriter {
   }
 
   void forgetThreadInChild() {
-    // Only the forking thread exists in the child; the mutex may have been held by the writer.
+    // Only the forking thread exists in the child; the mutexes may have been held by the writer.
     new (&mutex_) std::mutex;
+    new (&socketMutex_) std::mutex;
     running_ = false;
   }
 
   std::mutex mutex_;  // guards lines_, running_, stopping_, waiting_
   std::condition_variable wake_;
-  std::deque<std::string> lines_;
+  std::vector<LogLine> lines_;
   bool running_ = true;
   bool stopping_ = false;
   bool waiting_ = false;  // the thread sleeps and must be woken for a new line
   // The main thread's dispatcher whose aboutToBlock wakes the writer; main thread only.
   QAbstractEventDispatcher* hookedDispatcher_ = nullptr;
+  std::mutex socketMutex_;  // guards socket_ and socketGeneration_
+  SyslogSocket socket_{_PATH_LOG, "halvex-subapp"};
+  unsigned socketGeneration_ = 0;
   std::thread thread_;
 };
 
@@ -199,7 +252,12 @@ void systemLog(std::string_view text) {
     std::lock_guard lock(logMutex());
     if (observer()) observer()(line);
   }
-  SyslogWriter::instance().write(std::move(line));
+  SyslogWriter::instance().write({std::move(line), std::time(nullptr)});
+}
+
+void setSystemLogSocketPath(std::string path) {
+  logSocketPath().set(std::move(path));
+  daemonPresence().recheck();
 }
 
 void setSystemLogObserver(std::function<void(std::string_view)> o) {

@@ -71,6 +71,18 @@ TEST_F(PortWireTest, SeveralRequestsOnOneConnectionAreAnsweredInOrder) {
   EXPECT_EQ(peer.readReply(), "re:three");
   ASSERT_EQ(received.size(), 3u);
   EXPECT_EQ(received[2], std::make_pair(3, std::string("three")));
+
+  // Frames whose edges fall anywhere against the listener's reads: a next header cut in two by
+  // the first read of a request, a payload longer than that read, an empty one.
+  const std::vector<std::string> payloads = {std::string(4096 - 12 - 5, 'a'), "b",
+                                             std::string(9000, 'c'), "", "d"};
+  std::string stream;
+  for (std::size_t i = 0; i < payloads.size(); ++i)
+    stream += RawPeer::requestFrame(std::int32_t(10 + i), payloads[i]);
+  ASSERT_TRUE(peer.write(stream));
+  for (std::size_t i = 0; i < payloads.size(); ++i) EXPECT_EQ(peer.readReply(), "re:" + payloads[i]);
+  ASSERT_EQ(received.size(), 3u + payloads.size());
+  EXPECT_EQ(received.back(), std::make_pair(14, std::string("d")));
 }
 
 TEST_F(PortWireTest, LargestFrameIsServedAndLargerOrBrokenFramesCloseTheConnection) {
