@@ -6,6 +6,7 @@ Usage: report.py RESULTS_DIR (holding NAME.json for each benchmark program NAME)
 """
 import json
 import pathlib
+import statistics
 import sys
 
 # label, program, figure, baseline (None: an absolute figure), goal
@@ -51,20 +52,22 @@ def load(folder):
             if entry.get("run_type") == "aggregate" or "error_occurred" in entry:
                 continue
             # "BM_X/iterations:10/manual_time" and the like: the function name identifies it.
-            results[(path.stem, entry["name"].split("/")[0])] = entry
+            # Repetitions of a case (interleaved with the other cases) each add an entry.
+            results.setdefault((path.stem, entry["name"].split("/")[0]), []).append(entry)
     return results
 
 
 def value(results, program, name):
     """(number, unit) of a benchmark's real time, or of one of its counters (NAME:counter)."""
     name, _, counter = name.partition(":")
-    entry = results.get((program, name))
-    if entry is None:
+    entries = results.get((program, name))
+    if not entries:
         return None, ""
     if counter:
-        return entry.get(counter), ""
-    unit = entry.get("time_unit", "ns")
-    return entry["real_time"], unit
+        numbers = [e[counter] for e in entries if counter in e]
+        return (statistics.median(numbers) if numbers else None), ""
+    unit = entries[0].get("time_unit", "ns")
+    return statistics.median(e["real_time"] for e in entries), unit
 
 
 def show(number, unit):
