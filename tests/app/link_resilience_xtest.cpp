@@ -368,11 +368,9 @@ TEST_F(LinkResilience, PeerFloodingThePortDoesNotStopTheCompanionsSends) {
 
 // Every flood request makes the companion send: its sends nest to the limit and the rest of the
 // flood is held (and answered at once). Messages of ours that arrive meanwhile are held in turn,
-// and must still be sent while the flood refills the queue as fast as the companion drains it.
-// Disabled: it fails today. A held port request is answered at once, so nothing slows such a peer
-// down; the queue grows faster than the sends drain it, and a message of ours held behind it waits
-// until the flood stops (and is dropped past the held-bytes limit).
-TEST_F(LinkResilience, DISABLED_FloodOfRequestsThatSendDoesNotHoldBackOurSends) {
+// and must still be sent while the flood goes on: a peer with a message held is not read until
+// that message is routed, so the queue holds at most one message of each flooder.
+TEST_F(LinkResilience, FloodOfRequestsThatSendDoesNotHoldBackOurSends) {
   test::StandInMainClient mainClient(mainClientSocket(), true);
   ASSERT_TRUE(mainClient.listening());
   std::vector<std::unique_ptr<Flooder>> flood;
@@ -394,8 +392,11 @@ TEST_F(LinkResilience, DISABLED_FloodOfRequestsThatSendDoesNotHoldBackOurSends) 
     ASSERT_TRUE(asker.write(test::RawPeer::requestFrame(1, query)));
     EXPECT_EQ(asker.readReply(), "i have receive:" + query);
     EXPECT_TRUE(test::waitUntil([&] { return pidAnswers() > round; }, 2 * kSlack));
-    EXPECT_GT(mainClient.requestCount(), floodBefore + 20) << "the flood went on meanwhile";
+    EXPECT_GT(mainClient.requestCount(), floodBefore + 1) << "the flood went on meanwhile";
   }
+  // The flooders were slowed, not shut out.
+  const auto floodAfter = mainClient.requestCount();
+  EXPECT_TRUE(test::waitUntil([&] { return mainClient.requestCount() > floodAfter + 200; }, 10s));
   flood.clear();
   EXPECT_EQ(pidAnswers(), 5);
   EXPECT_TRUE(running());

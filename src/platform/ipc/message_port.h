@@ -61,6 +61,13 @@ class LocalPort {
   virtual const std::string& name() const = 0;
 };
 
+// Back-pressure for a peer whose requests cannot be handled as fast as it sends them: while the
+// handle lives, the connection whose request the running LocalPort callback answers reads no
+// further request from its peer (the reply to this one still goes out at once). Empty when
+// called outside such a callback.
+using PeerPause = std::shared_ptr<void>;
+PeerPause pauseCurrentPeer();
+
 enum class CreateStatus { Created, NameInUse, InvalidName, UnsafeDirectory, SystemError };
 
 struct CreateResult {

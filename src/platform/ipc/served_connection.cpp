@@ -3,12 +3,56 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/log/system_log.h"
 
 namespace halvex::platform {
 
 using socket_io::IoStatus;
+
+namespace {
+// The connection whose request callback is on the stack (innermost first when callbacks nest).
+// Main thread only.
+std::weak_ptr<ServedConnection> gServingNow;
+}  // namespace
+
+std::shared_ptr<ServedConnection> ServedConnection::servingNow() { return gServingNow.lock(); }
+
+PeerPause pauseCurrentPeer() {
+  const std::shared_ptr<ServedConnection> connection = ServedConnection::servingNow();
+  if (!connection) return {};
+  connection->pause();
+  class Resume {
+   public:
+    explicit Resume(std::weak_ptr<ServedConnection> connection)
+        : connection_(std::move(connection)) {}
+    Resume(const Resume&) = delete;
+    Resume& operator=(const Resume&) = delete;
+    ~Resume() {
+      if (const auto alive = connection_.lock()) alive->resume();
+    }
+
+   private:
+    std::weak_ptr<ServedConnection> connection_;
+  };
+  return std::make_shared<Resume>(connection);
+}
+
+void ServedConnection::resume() {
+  if (pauses_ > 0) --pauses_;
+  if (pauses_ > 0 || isClosed() || writer_) return;
+  if (!readSource_) start();
+  // The next request may have come with the last one: the socket will not announce it again.
+  // Read on from the main queue, not inside whoever released the pause.
+  if (!inbox_.empty()) {
+    RunLoop::post([weak = weak_from_this()] {
+      const auto self = weak.lock();
+      if (self && !self->isClosed() && !self->writer_ && self->pauses_ == 0 && !self->serving_)
+        self->onReadable();
+    });
+  }
+}
 
 ServedConnection::ServedConnection(socket_io::UniqueFd fd,
                                    std::shared_ptr<const LocalPort::Callback> callback,
@@ -145,8 +189,8 @@ void ServedConnection::onReadable() {
     serve(header_.messageId, std::move(payload));
     if (isClosed()) return closeSoon(self);
     // Reading goes on with what is already here, unless the reply still waits to be written (then
-    // onWritable takes it up).
-    if (writer_ || inbox_.empty()) return;
+    // onWritable takes it up) or the request's handler paused the peer (then resume() does).
+    if (writer_ || pauses_ > 0 || inbox_.empty()) return;
   }
 }
 
@@ -155,7 +199,9 @@ void ServedConnection::serve(std::int32_t messageId, std::string payload) {
   // may destroy the port (then the connection is closed and the reply is dropped).
   const auto callback = callback_;
   serving_ = true;
+  const std::weak_ptr<ServedConnection> outer = std::exchange(gServingNow, weak_from_this());
   std::string reply = (*callback)(messageId, payload);
+  gServingNow = outer;
   serving_ = false;
   if (isClosed()) return;
   if (reply.size() > port_frame::kMaxReplyPayloadBytes) {
@@ -182,7 +228,11 @@ void ServedConnection::flush() {
       releaseHeld();
       stallTimer_.cancel();
       if (writeNotifier_) writeNotifier_->setEnabled(false);
-      if (!readSource_) start();
+      if (pauses_ > 0) {
+        readSource_.reset();
+      } else if (!readSource_) {
+        start();
+      }
       return;
     case IoStatus::WouldBlock:
       // The peer is slow to read its reply: stop reading requests until it has it all. The reply
@@ -210,7 +260,7 @@ void ServedConnection::onWritable() {
   flush();
   if (isClosed()) return closeSoon(self);
   // The next request may have come with the previous one: the socket will not announce it again.
-  if (!writer_ && !inbox_.empty()) onReadable();
+  if (!writer_ && pauses_ == 0 && !inbox_.empty()) onReadable();
 }
 
 void ServedConnection::onStalled() {

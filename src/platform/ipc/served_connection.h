@@ -66,6 +66,12 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
   // Bytes of a request read in part, or of a reply not yet written.
   std::size_t heldBytes() const { return held_; }
 
+  // The connection whose request is being served right now, if any (see pauseCurrentPeer()).
+  static std::shared_ptr<ServedConnection> servingNow();
+  // No request is read while a pause is held; the last resume() reads on.
+  void pause() { ++pauses_; }
+  void resume();
+
  private:
   void onReadable();
   // Moves up to `wanted` bytes from the front of the inbox to `out`; how many moved.
@@ -99,6 +105,7 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
   TimerSource stallTimer_;
   Clock::TimePoint lastActivity_;
   bool serving_ = false;
+  int pauses_ = 0;
 };
 
 }  // namespace halvex::platform

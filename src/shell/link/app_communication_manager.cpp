@@ -165,7 +165,8 @@ void AppCommunicationManager::holdMessage(std::optional<std::string_view> text) 
               heldMessages_.size(), size);
     return;
   }
-  heldMessages_.emplace_back(text ? std::optional<std::string>(*text) : std::nullopt);
+  heldMessages_.push_back({text ? std::optional<std::string>(*text) : std::nullopt,
+                           platform::pauseCurrentPeer()});
   heldMessageBytes_ += size;
   scheduleHeldMessages();
 }
@@ -185,8 +186,8 @@ void AppCommunicationManager::scheduleHeldMessages() {
 void AppCommunicationManager::routeHeldMessages() {
   // Routing may send and nest again: the queue is re-read after each message, never held across.
   while (!heldMessages_.empty() && nestedSends_ < link::kMaxNestedSends) {
-    std::optional<std::string> text = std::move(heldMessages_.front());
-    heldMessages_.pop_front();
+    std::optional<std::string> text = std::move(heldMessages_.front().text);
+    heldMessages_.pop_front();  // its peer reads on
     heldMessageBytes_ -= std::min(heldMessageBytes_, text ? text->size() : 0);
     routeNow(text);
   }

@@ -117,7 +117,14 @@ class AppCommunicationManager {
   int cfLogCount = 0;
   // Sends to the main client waiting inside one another, and the messages held meanwhile.
   int nestedSends_ = 0;
-  std::deque<std::optional<std::string>> heldMessages_;
+  // A held message keeps its peer paused (when it came through the port): a peer that floods
+  // requests whose handling sends is slowed to the pace they are routed at, and a message of
+  // another peer waits behind at most one message of each.
+  struct HeldMessage {
+    std::optional<std::string> text;
+    halvex::platform::PeerPause peerPause;
+  };
+  std::deque<HeldMessage> heldMessages_;
   std::size_t heldMessageBytes_ = 0;
   bool heldRoutingPosted_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

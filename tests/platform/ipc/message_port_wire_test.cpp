@@ -143,6 +143,37 @@ TEST_F(PortWireTest, LargestFrameIsServedAndLargerOrBrokenFramesCloseTheConnecti
   EXPECT_EQ(after.readReply(), "re:still");
 }
 
+// A handler that cannot keep up pauses the peer: the paused request is answered at once, the
+// peer's next ones (sent early or later) wait until the pause is released, other peers do not.
+TEST_F(PortWireTest, PausedPeerIsAnsweredButNotReadUntilThePauseEnds) {
+  EXPECT_EQ(pauseCurrentPeer(), nullptr);  // outside a request's handler
+  PeerPause pause;
+  auto created = service->createLocal(kName, [&](std::int32_t id, std::string_view bytes) {
+    received.emplace_back(id, std::string(bytes));
+    if (bytes == "pause") pause = pauseCurrentPeer();
+    return "re:" + std::string(bytes);
+  });
+  ASSERT_EQ(created.status, CreateStatus::Created);
+  port = std::move(created.port);
+
+  RawPeer paused(socketPath());
+  RawPeer other(socketPath());
+  ASSERT_TRUE(paused.write(RawPeer::requestFrame(1, "pause") + RawPeer::requestFrame(2, "early")));
+  EXPECT_EQ(paused.readReply(), "re:pause");
+  ASSERT_NE(pause, nullptr);
+  ASSERT_TRUE(paused.write(RawPeer::requestFrame(3, "later")));
+  ASSERT_TRUE(other.write(RawPeer::requestFrame(4, "other")));
+  EXPECT_EQ(other.readReply(), "re:other");
+  EXPECT_FALSE(paused.read(1, 200ms)) << "read while paused";
+  ASSERT_EQ(received.size(), 2u);
+
+  pause.reset();
+  EXPECT_EQ(paused.readReply(), "re:early");
+  EXPECT_EQ(paused.readReply(), "re:later");
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(received.back(), std::make_pair(3, std::string("later")));
+}
+
 TEST_F(PortWireTest, PeerHangingUpMidFrameLeavesListenerServing) {
   listen();
   {
