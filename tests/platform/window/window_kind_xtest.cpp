@@ -1,5 +1,6 @@
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -182,6 +183,23 @@ TEST_P(WindowKindXTest, SkipStatesSurviveHidingAndAWindowManagerRestart) {
   ASSERT_TRUE(problem.empty()) << problem;
   ASSERT_TRUE(waitUntil([&] { return listed(probe, id); }));
   EXPECT_TRUE(waitUntil([&] { return hasSkipStates(probe, id); }));
+}
+
+// Hidden and shown again at once, over and over: the window ends up shown every time, whatever
+// the order in which the manager takes the withdrawal and the new map.
+TEST_P(WindowKindXTest, HiddenAndShownAgainAtOnceEndsShown) {
+  PlatformWindow* bar = make(WindowKind::ContentBar);
+  bar->orderFront();
+  ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    bar->orderOut();
+    if (round % 2) QCoreApplication::processEvents();
+    bar->orderFront();
+    ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(round % 4 == 0 ? 30 : 0));
+    ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
+  }
 }
 
 TEST_P(WindowKindXTest, TheSwitcherListsOurWindowsOnlyWithTheSkipStates) {
