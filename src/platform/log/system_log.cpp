@@ -52,18 +52,11 @@ class LogSocketPath {
   void set(std::string path) {
     std::lock_guard lock(mutex_);
     path_ = std::move(path);
-    ++generation_;
-  }
-  // Changes each time the path is set.
-  unsigned generation() const {
-    std::lock_guard lock(mutex_);
-    return generation_;
   }
 
  private:
-  mutable std::mutex mutex_;  // guards path_ and generation_ (any thread)
+  mutable std::mutex mutex_;  // guards path_ (any thread)
   std::string path_ = _PATH_LOG;
-  unsigned generation_ = 0;
 };
 
 LogSocketPath& logSocketPath() {
@@ -154,10 +147,8 @@ class SyslogWriter {
   // from a caller once there is no thread.
   void deliver(std::span<const LogLine> lines) {
     std::lock_guard lock(socketMutex_);
-    const unsigned generation = logSocketPath().generation();
-    if (generation != socketGeneration_) {
-      socket_.setPath(logSocketPath().get());
-      socketGeneration_ = generation;
+    if (std::string path = logSocketPath().get(); path != socket_.path()) {
+      socket_.setPath(std::move(path));
     }
     if (mirrorsToStderr()) socket_.mirrorToStderr(lines);
     if (daemonPresence().listens() && !socket_.send(lines)) daemonPresence().recheck();
@@ -238,9 +229,8 @@ class SyslogWriter {
   bool waiting_ = false;  // the thread sleeps and must be woken for a new line
   // The main thread's dispatcher whose aboutToBlock wakes the writer; main thread only.
   QAbstractEventDispatcher* hookedDispatcher_ = nullptr;
-  std::mutex socketMutex_;  // guards socket_ and socketGeneration_
+  std::mutex socketMutex_;  // guards socket_
   SyslogSocket socket_{_PATH_LOG, "halvex-subapp"};
-  unsigned socketGeneration_ = 0;
   std::thread thread_;
 };
 
