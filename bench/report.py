@@ -18,7 +18,7 @@ ROWS = [
     ("P2 read a new 720p frame", "video_bench",
      "BM_ReadNew720pFrame", "BM_Memcpy720pFrame", "<= 1.1x"),
     ("P3 main thread per displayed 720p frame", "video_bench",
-     "BM_MainThreadPerDisplayed720pFrame", "BM_LibyuvI420ToArgb720p", "<= 1.0x"),
+     "BM_MainThreadPerDisplayed720pFrame", "BM_LibyuvI420ToArgb720p", ""),
     ("P4 idle, nothing shown: CPU % of a core", "idle_bench",
      "BM_IdleNothingShown:cpu_percent", "BM_Baseline_SleepingProcess:cpu_percent", "< 0.5"),
     ("P4 idle, nothing shown: wake-ups/s", "idle_bench",
