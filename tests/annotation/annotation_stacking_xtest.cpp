@@ -19,12 +19,7 @@ class AnnotationStackingXTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    if (withManager()) {
-      const std::string problem = wm.start(probe);
-      HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
-    } else if (probe.hasWindowManager()) {
-      GTEST_SKIP() << "a window manager already runs on this display";
-    }
+    HX_SET_UP_WINDOW_MANAGER(probe, wm, withManager());
   }
   void TearDown() override {
     manager.hide();

@@ -48,12 +48,7 @@ class ContentBarXTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    if (GetParam()) {
-      const std::string problem = manager.start(probe);
-      HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
-    } else if (probe.hasWindowManager()) {
-      GTEST_SKIP() << "a window manager already runs on this display";
-    }
+    HX_SET_UP_WINDOW_MANAGER(probe, manager, GetParam());
     ContentBarController::Services services;
     services.send = [this](const JsonValue& m) { sent.push_back(m); };
     services.sendLog = [](const std::string&) {};

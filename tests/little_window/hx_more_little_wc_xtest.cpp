@@ -50,12 +50,7 @@ class LittleWindowXTest : public ::testing::TestWithParam<Desktop> {
         return reply && reply->owner != XCB_NONE;
       }));
     }
-    if (GetParam() != Desktop::NoManager) {
-      const std::string problem = manager.start(probe);
-      HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
-    } else if (probe.hasWindowManager()) {
-      GTEST_SKIP() << "a window manager already runs on this display";
-    }
+    HX_SET_UP_WINDOW_MANAGER(probe, manager, GetParam() != Desktop::NoManager);
     segment = halvex::platform::createPrivateSegment(layout::kSegmentSize);
     ASSERT_NE(segment, -1);
     auto attached = halvex::platform::attachSharedMemoryId(segment, layout::kAreaEnd);

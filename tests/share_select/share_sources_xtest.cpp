@@ -71,12 +71,7 @@ class ShareSourcesXTest : public ::testing::TestWithParam<Setup> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    if (GetParam().manager) {
-      const std::string problem = manager.start(probe);
-      HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
-    } else if (probe.hasWindowManager()) {
-      GTEST_SKIP() << "a window manager already runs on this display";
-    }
+    HX_SET_UP_WINDOW_MANAGER(probe, manager, GetParam().manager);
     if (GetParam().compositor) {
       const std::string problem = compositor.start(probe);
       HX_REQUIRE(problem.empty(), "xcompmgr (" + problem + ")");

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_env.h"
+
 namespace halvex::test {
 
 // Reads what the X server holds, on a connection of its own (so it sees the server's state, not
@@ -97,3 +99,15 @@ class WindowManagerProcess {
 };
 
 }  // namespace halvex::test
+
+// In a fixture's SetUp: openbox on the display when `wanted` (required in CI), else no window
+// manager at all (the test is skipped where one already runs, as on a developer's desktop).
+#define HX_SET_UP_WINDOW_MANAGER(probe, manager, wanted)                     \
+  do {                                                                       \
+    if (wanted) {                                                            \
+      const std::string hxProblem = (manager).start(probe);                  \
+      HX_REQUIRE(hxProblem.empty(), "a window manager (" + hxProblem + ")"); \
+    } else if ((probe).hasWindowManager()) {                                 \
+      GTEST_SKIP() << "a window manager already runs on this display";       \
+    }                                                                        \
+  } while (0)

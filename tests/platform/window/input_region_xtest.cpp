@@ -24,12 +24,7 @@ class InputRegionXTest : public ::testing::TestWithParam<std::tuple<bool, bool>>
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    if (withManager()) {
-      const std::string problem = manager.start(probe);
-      HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
-    } else if (probe.hasWindowManager()) {
-      GTEST_SKIP() << "a window manager already runs on this display";
-    }
+    HX_SET_UP_WINDOW_MANAGER(probe, manager, withManager());
     if (withCompositor()) {
       const std::string problem = compositor.start(probe);
       HX_REQUIRE(problem.empty(), "a compositing manager (" + problem + ")");
