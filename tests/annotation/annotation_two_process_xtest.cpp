@@ -41,7 +41,7 @@ TEST(AnnotationTwoProcesses, StrokeDrawnOnTheCoverReachesTheMainClient) {
               R"({"ActionTarget": 8, "ActionType": 10, "ActionValue": "me"})"});
   ASSERT_TRUE(peer.waitForStarted(5000));
   // The cover maps and, without a compositor, takes its picture of the screen beneath.
-  halvex::test::waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+  halvex::test::pumpEventsFor(std::chrono::milliseconds(1500));
   EXPECT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "150",
                        "mousemove", "288", "180", "mouseup", "1"}));
   ASSERT_TRUE(peer.waitForFinished(20000));

@@ -22,6 +22,7 @@
 
 using namespace std::chrono_literals;
 using halvex::platform::Compositing;
+using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 
 namespace {
@@ -55,10 +56,6 @@ bool near(const QColor& a, const QColor& b, int tolerance = 12) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-void settle(std::chrono::milliseconds time = 400ms) {
-  waitUntil([] { return false; }, time);
-}
-
 bool xdotool(const QStringList& arguments) {
   QProcess process;
   process.start("xdotool", arguments);
@@ -90,7 +87,7 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
     beneath.setGeometry(0, 0, 1000, 700);
     beneath.show();
     ASSERT_TRUE(waitUntil([&] { return probe.isViewable(beneath.winId()); }));
-    settle();
+    pumpEventsFor(400ms);
   }
 
   void TearDown() override {
@@ -112,7 +109,7 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
       return probe.isViewable(coverId()) &&
              (withCompositor() || manager.coverWC().window()->hasBackdrop());
     }));
-    settle();
+    pumpEventsFor(400ms);
   }
 
   halvex::test::X11Probe probe;
@@ -150,14 +147,14 @@ TEST_P(AnnotationXTest, StrokeDrawnWithXdotoolLeavesAsStrokeText) {
 TEST_P(AnnotationXTest, MouseToolLetsClicksReachTheWindowBeneath) {
   showForDrawing();
   manager.recieveMessage({{"useMouse", true}});
-  settle();
+  pumpEventsFor(400ms);
   probe.click({500, 400});
   ASSERT_TRUE(waitUntil([&] { return beneath.presses == 1; }));
   EXPECT_TRUE(sent.empty());
   manager.recieveMessage({{"useMouse", false}});
   ASSERT_TRUE(
       waitUntil([&] { return withCompositor() || manager.coverWC().window()->hasBackdrop(); }));
-  settle();
+  pumpEventsFor(400ms);
   probe.click({500, 400});
   ASSERT_TRUE(waitUntil([&] { return sent.size() == 2; }));
   EXPECT_EQ(beneath.presses, 1);
@@ -197,7 +194,7 @@ TEST_P(AnnotationXTest, SnapshotShowsStrokeAndBeneathButNotTheToolbar) {
   toolbar.show();
   toolbar.window()->move(100, 500);
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
-  settle();
+  pumpEventsFor(400ms);
   // Without a compositor the cover first takes its picture of the screen beneath (the toolbar
   // steps aside meanwhile).
   ASSERT_TRUE(waitUntil([] {

@@ -99,11 +99,6 @@ class LinkResilience : public ::testing::Test {
            peer.readReply() == "i have receive:" + text && Clock::now() - start < 1s;
   }
 
-  // Lets the test's loop run for `span` (D-Bus posts arriving meanwhile are collected).
-  static void pumpFor(std::chrono::milliseconds span) {
-    test::waitUntil([] { return false; }, span);
-  }
-
   QTemporaryDir runtime_;
   QProcess subapp_;
   std::unique_ptr<platform::DistributedNotificationCenter> center_;
@@ -131,7 +126,7 @@ TEST_F(LinkResilience, MainClientThatNeverAnswersHoldsNoSendPastTheReplyTimeout)
     EXPECT_LT(waited, kReplyTimeout + kSlack);
   }
   // Each answer reached the main client once and was not posted again: it may still act on it.
-  pumpFor(300ms);
+  test::pumpEventsFor(300ms);
   EXPECT_THAT(mainClient.requests(), ElementsAre(pidAnswer(), pidAnswer(), pidAnswer()));
   EXPECT_THAT(fallbackPosts_, IsEmpty());
   EXPECT_EQ(logCount("AppCommu:MessagePort: remote messagePort send failed:-2"), 3);
@@ -228,7 +223,7 @@ TEST_F(LinkResilience, MainClientDyingBeforeItAnswersGetsTheMessageThroughTheFal
     EXPECT_LT(Clock::now() - start, kReplyTimeout);
     EXPECT_EQ(mainClient.lastWords(), readsRequest ? pidAnswer() : "");
     ASSERT_TRUE(test::waitUntil([&] { return !fallbackPosts_.empty(); }));
-    pumpFor(500ms);
+    test::pumpEventsFor(500ms);
     EXPECT_THAT(fallbackPosts_, ElementsAre(pidAnswer()));
     ::unlink(mainClientSocket().c_str());
   }
@@ -351,7 +346,7 @@ TEST_F(LinkResilience, PeerFloodingThePortDoesNotStopTheCompanionsSends) {
     center_->post(
         "com.halvex.cfnotification", "com.halvex.mainappRel",
         {{"message", R"({"ActionTarget":1,"ActionType":16,"seq":)" + std::to_string(i) + "}"}});
-    pumpFor(20ms);
+    test::pumpEventsFor(20ms);
   }
   ASSERT_TRUE(test::waitUntil([&] { return pidAnswers() >= kSends; }, 20s))
       << pidAnswers() << " of " << kSends << " sends completed";

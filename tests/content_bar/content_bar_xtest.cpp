@@ -20,13 +20,10 @@
 using namespace halvex::platform;
 using namespace std::chrono_literals;
 using halvex::test::ClickCounter;
+using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 
 namespace {
-
-void settle(std::chrono::milliseconds time = 300ms) {
-  waitUntil([] { return false; }, time);
-}
 
 xcb_window_t idOf(QWidget* widget) { return static_cast<xcb_window_t>(widget->winId()); }
 
@@ -63,7 +60,7 @@ class ContentBarXTest : public ::testing::TestWithParam<bool> {
     normal->show();
     ASSERT_TRUE(waitUntil([&] { return probe.isViewable(idOf(normal.get())); }));
     normal->activateWindow();
-    settle(200ms);
+    pumpEventsFor(200ms);
   }
   void TearDown() override {
     bar.reset();
@@ -90,7 +87,7 @@ TEST_P(ContentBarXTest, ShownWithoutFocusAboveANormalWindowAndClickableOnlyWhere
   QWidget* window = bar->window();
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(idOf(window)); }));
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(idOf(window), idOf(normal.get())); }));
-  settle();
+  pumpEventsFor(300ms);
   EXPECT_NE(probe.inputFocus(), idOf(window));
   EXPECT_EQ(probe.inputFocus(), focusBefore);
 
@@ -118,14 +115,14 @@ TEST_P(ContentBarXTest, ShownWithoutFocusAboveANormalWindowAndClickableOnlyWhere
 TEST_P(ContentBarXTest, APressInAnotherWindowClosesTheMoreMenuAndOneOnTheBarDoesNot) {
   bar->showContentBar();
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(idOf(bar->window())); }));
-  settle();
+  pumpEventsFor(300ms);
   bar->more();
   ASSERT_FALSE(bar->view()->moreViews->isHidden());
   // A press on the bar itself (its share button) is ours: the menu stays open.
   QWidget* share = bar->view()->shareBtn;
   probe.click(share->mapToGlobal(share->rect().center()));
   ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
-  settle(200ms);
+  pumpEventsFor(200ms);
   EXPECT_FALSE(bar->view()->moreViews->isHidden());
   // A press on the desktop, outside every window of ours.
   probe.click(QPoint(1400, 880));
@@ -175,7 +172,7 @@ TEST_P(ContentBarXTest, WarningAboveTheBarEndsItsModalRunAtOk) {
     // During the count-down a press on OK does nothing.
     const QPoint ok = wc->okBtn()->mapToGlobal(wc->okBtn()->rect().center());
     probe.click(ok);
-    settle(200ms);
+    pumpEventsFor(200ms);
     okClicked = !wc->prompt();
     for (int i = 0; i < 5; ++i) clock.advance(1s);
     // On a loaded machine a press can reach the server before the window manager has settled

@@ -24,6 +24,7 @@
 #include "support/x11_fixture.h"
 
 using halvex::platform::PlatformWindow;
+using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 using halvex::test::X11Probe;
 
@@ -93,7 +94,7 @@ void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {
   const QPoint target = accept->mapToGlobal(accept->rect().center());
   ASSERT_TRUE(xdotoolClick(target)) << "xdotool missing or failed";
   ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
-  waitUntil([] { return false; }, std::chrono::milliseconds(200));  // nothing more comes
+  pumpEventsFor(std::chrono::milliseconds(200));  // nothing more comes
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0][kActionKey], 235);
   EXPECT_EQ(sent[0][kActionValue]["call_handle"], 1);
@@ -143,7 +144,7 @@ TEST(IncomingNoticeXTest, KeepsItsCornersRoundWithACompositorAndShapedWithout) {
   EXPECT_FALSE(shapeHolds(QPoint(0, 0)));
   EXPECT_TRUE(shapeHolds(QPoint(170, 80)));
   // On screen: white inside, and what lies below (the bare root here) in the cut corner.
-  waitUntil([] { return false; }, std::chrono::milliseconds(200));  // let the first paint land
+  pumpEventsFor(std::chrono::milliseconds(200));  // let the first paint land
   const QPoint origin = notice->geometry().topLeft();
   const QImage grabbed =
       QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 340, 164).toImage();
@@ -154,7 +155,7 @@ TEST(IncomingNoticeXTest, KeepsItsCornersRoundWithACompositorAndShapedWithout) {
   // outside it: an edge painted half-transparent shows grey on a screen without a compositor.
   PlatformWindow::of(notice)->orderOut();
   ASSERT_TRUE(waitUntil([&] { return !probe.isViewable(id(notice)); }));
-  waitUntil([] { return false; }, std::chrono::milliseconds(200));
+  pumpEventsFor(std::chrono::milliseconds(200));
   const QImage below =
       QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 340, 164).toImage();
   const std::vector<QRect> shape = probe.boundingShape(id(notice));

@@ -35,4 +35,8 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
   return true;
 }
 
+void pumpEventsFor(std::chrono::milliseconds span) {
+  waitUntil([] { return false; }, span);
+}
+
 }  // namespace halvex::test

@@ -20,6 +20,10 @@ bool hasSessionBus();
 bool waitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Spins the Qt event loop for `span`: lets the server, a window manager, peers and Qt settle where
+// a test checks that nothing (more) happens.
+void pumpEventsFor(std::chrono::milliseconds span);
+
 }  // namespace halvex::test
 
 // Skips the test outside CI when the facility is missing; fails it in CI.

@@ -17,13 +17,10 @@
 
 using namespace halvex::platform;
 using namespace std::chrono_literals;
+using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 
 namespace {
-
-void settle(std::chrono::milliseconds time = 200ms) {
-  waitUntil([] { return false; }, time);
-}
 
 // Real key and pointer input through XTEST, as a user's.
 void pressSpace(halvex::test::X11Probe& probe) {
@@ -78,7 +75,7 @@ TEST(KitPointerXTest, SpaceAfterAClickOnAButtonDoesNotClickItAgain) {
     ASSERT_TRUE(waitUntil([&] { return clicks.size() == 1; }));
     EXPECT_FALSE(control->hasFocus());
     pressSpace(probe);
-    settle();
+    pumpEventsFor(200ms);
     EXPECT_EQ(clicks.size(), 1);
   }
 }
@@ -98,21 +95,21 @@ TEST(KitPointerXTest, ADragFromAnImageViewMovesAWindowMovableByItsBackground) {
   options.movableByBackground = true;
   PlatformWindow::attach(&window, options)->orderFront();
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(window)); }));
-  settle();
+  pumpEventsFor(200ms);
 
   // A drag well past the click threshold moves the window and reports no click.
   const QPoint start = image->mapToGlobal(QPoint(40, 40));
   movePointer(probe, start);
-  settle(100ms);
+  pumpEventsFor(100ms);
   button(probe, true);
   for (int step = 1; step <= 10; ++step) {
     movePointer(probe, start + QPoint(5 * step, 3 * step));
-    settle(30ms);
+    pumpEventsFor(30ms);
   }
   button(probe, false);
   EXPECT_TRUE(waitUntil([&] { return window.pos() == QPoint(150, 130); }))
       << window.pos().x() << "," << window.pos().y();
-  settle();
+  pumpEventsFor(200ms);
   EXPECT_EQ(clicks, 0);
 
   // A plain click still clicks, and leaves the window where it is.
@@ -124,14 +121,14 @@ TEST(KitPointerXTest, ADragFromAnImageViewMovesAWindowMovableByItsBackground) {
   PlatformWindow::of(&window)->setMovableByBackground(false);
   const QPoint again = image->mapToGlobal(QPoint(40, 40));
   movePointer(probe, again);
-  settle(100ms);
+  pumpEventsFor(100ms);
   button(probe, true);
   for (int step = 1; step <= 10; ++step) {
     movePointer(probe, again + QPoint(5 * step, 0));
-    settle(30ms);
+    pumpEventsFor(30ms);
   }
   button(probe, false);
-  settle();
+  pumpEventsFor(200ms);
   EXPECT_EQ(window.pos(), QPoint(150, 130));
   EXPECT_EQ(clicks, 1);
 }

@@ -11,6 +11,7 @@
 #include "support/x11_fixture.h"
 
 using namespace halvex::platform;
+using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 
 namespace {
@@ -58,7 +59,7 @@ void expectOverlayOnTopWithoutFocus(halvex::test::X11Probe& probe) {
   }));
 
   // The focus never moved to the overlay.
-  waitUntil([] { return false; }, std::chrono::milliseconds(200));
+  pumpEventsFor(std::chrono::milliseconds(200));
   EXPECT_NE(probe.inputFocus(), id(window));
   EXPECT_NE(QGuiApplication::focusWindow(), window->windowHandle());
   if (focusWindowBefore) {
@@ -123,7 +124,7 @@ TEST(SpaceUnmuteViewXTest, StaysAboveAFocusedFullScreenWindowOfAnotherApplicatio
   // The full-screen window is raised and focused again (a click in it): the overlay stays above.
   fullScreen.raise();
   fullScreen.activateWindow();
-  waitUntil([] { return false; }, std::chrono::milliseconds(300));
+  pumpEventsFor(std::chrono::milliseconds(300));
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(id(window), id(&fullScreen)); }));
   EXPECT_EQ(probe.activeWindow(), id(&fullScreen));
   overlay.dismiss();

@@ -113,7 +113,7 @@ TEST(DistributedNotifications, PostFromAnotherProgramIsReceivedAndMalformedOnesI
                             target, QString::fromStdString("string:" + name),
                             "string:com.halvex.mainappRel", "dict:string:string:message,second"}));
   ASSERT_TRUE(waitUntil([&] { return seen.size() >= 2; }));
-  waitUntil([] { return false; }, 100ms);  // the malformed ones never turn up
+  pumpEventsFor(100ms);  // the malformed ones never turn up
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].userInfo, (UserInfo{{"message", "second"}}));
 }

@@ -80,7 +80,8 @@ TEST_F(PortWireTest, SeveralRequestsOnOneConnectionAreAnsweredInOrder) {
   for (std::size_t i = 0; i < payloads.size(); ++i)
     stream += RawPeer::requestFrame(std::int32_t(10 + i), payloads[i]);
   ASSERT_TRUE(peer.write(stream));
-  for (std::size_t i = 0; i < payloads.size(); ++i) EXPECT_EQ(peer.readReply(), "re:" + payloads[i]);
+  for (std::size_t i = 0; i < payloads.size(); ++i)
+    EXPECT_EQ(peer.readReply(), "re:" + payloads[i]);
   ASSERT_EQ(received.size(), 3u + payloads.size());
   EXPECT_EQ(received.back(), std::make_pair(14, std::string("d")));
 }
@@ -179,7 +180,7 @@ TEST_F(PortWireTest, PeerHangingUpMidFrameLeavesListenerServing) {
   {
     RawPeer peer(socketPath());
     ASSERT_TRUE(peer.write(RawPeer::requestFrame(1, "cut short").substr(0, 15)));
-    waitUntil([] { return false; }, 50ms);
+    pumpEventsFor(50ms);
   }
   RawPeer next(socketPath());
   ASSERT_TRUE(next.write(RawPeer::requestFrame(2, "whole")));

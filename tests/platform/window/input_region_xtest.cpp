@@ -14,6 +14,7 @@
 using namespace halvex::platform;
 using namespace std::chrono_literals;
 using halvex::test::ClickCounter;
+using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 
 namespace {
@@ -75,7 +76,7 @@ class InputRegionXTest : public ::testing::TestWithParam<std::tuple<bool, bool>>
   // Clicks at a point of the upper window; true when exactly the expected window got it.
   bool clickReaches(QPoint inUpper, ClickCounter& target) {
     // A window manager copies a changed input shape to its frame a moment later.
-    waitUntil([] { return false; }, 150ms);
+    pumpEventsFor(150ms);
     const int upperBefore = upper->presses;
     const int lowerBefore = lower->presses;
     probe.click(upper->mapToGlobal(inUpper));
@@ -150,8 +151,8 @@ TEST_P(InputRegionXTest, ARegionSetOnAHiddenWindowHoldsWhenItIsShown) {
   window->orderFront();
   ASSERT_TRUE(waitUntil([&] { return shown(*upper); }));
   window->orderOut();
-  ASSERT_TRUE(waitUntil(
-      [&] { return !probe.isViewable(static_cast<xcb_window_t>(upper->winId())); }));
+  ASSERT_TRUE(
+      waitUntil([&] { return !probe.isViewable(static_cast<xcb_window_t>(upper->winId())); }));
   window->orderFront();
   ASSERT_TRUE(waitUntil([&] { return shown(*upper); }));
   ASSERT_TRUE(waitUntil([&] {

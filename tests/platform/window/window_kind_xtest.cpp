@@ -13,6 +13,7 @@
 #include "support/x11_fixture.h"
 
 using namespace halvex::platform;
+using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 
 namespace {
@@ -156,7 +157,7 @@ TEST_P(WindowKindXTest, SkipStatesSurviveHidingAndAWindowManagerRestart) {
   bar->orderOut();
   ASSERT_TRUE(waitUntil([&] { return !probe.isViewable(id); }));
   // A manager removes _NET_WM_STATE from a withdrawn window (EWMH).
-  waitUntil([] { return false; }, std::chrono::milliseconds(200));
+  pumpEventsFor(std::chrono::milliseconds(200));
   bar->orderFront();
   ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
   EXPECT_TRUE(waitUntil([&] { return hasSkipStates(probe, id); }));
@@ -165,7 +166,7 @@ TEST_P(WindowKindXTest, SkipStatesSurviveHidingAndAWindowManagerRestart) {
   bar->orderOut();
   bar->orderFront();
   ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
-  waitUntil([] { return false; }, std::chrono::milliseconds(300));
+  pumpEventsFor(std::chrono::milliseconds(300));
   EXPECT_TRUE(waitUntil([&] { return hasSkipStates(probe, id); }));
   if (withManager()) {
     EXPECT_TRUE(
@@ -192,7 +193,7 @@ TEST_P(WindowKindXTest, HiddenAndShownAgainAtOnceEndsShown) {
     if (round % 2) QCoreApplication::processEvents();
     bar->orderFront();
     ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(round % 4 == 0 ? 30 : 0));
+    pumpEventsFor(std::chrono::milliseconds(round % 4 == 0 ? 30 : 0));
     ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
   }
 }
@@ -229,6 +230,6 @@ TEST_P(WindowKindXTest, OverrideRedirectWindowsAreNamedButLeftOutOfTheManagersLi
   EXPECT_TRUE(probe.isOverrideRedirect(id));
   EXPECT_EQ(probe.instanceName(id), "annotation-cover");
   EXPECT_FALSE(probe.hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
-  waitUntil([] { return false; }, std::chrono::milliseconds(200));
+  pumpEventsFor(std::chrono::milliseconds(200));
   EXPECT_FALSE(listed(probe, id));
 }

@@ -18,14 +18,10 @@
 using namespace halvex::platform;
 using namespace std::chrono_literals;
 using halvex::test::ClickCounter;
+using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 
 namespace {
-
-// Lets the server, the window manager and Qt settle where a test checks that nothing happens.
-void settle(std::chrono::milliseconds time = 300ms) {
-  waitUntil([] { return false; }, time);
-}
 
 // Windows of one test, destroyed with it (so no later test sees them on the display).
 class Windows {
@@ -134,7 +130,7 @@ TEST_P(WindowXTest, KeepsTheLevelOrderAmongOurWindowsWhateverTheOrderTheyAreShow
     other.raise();
     other.activateWindow();
   }
-  settle();
+  pumpEventsFor(300ms);
   EXPECT_TRUE(waitUntil([&] { return probe.inStackingOrder(expected); }));
 
   // A new level restacks at once.
@@ -166,14 +162,14 @@ TEST_P(WindowXTest, MousePassThroughSwitchesOnAShownWindow) {
   EXPECT_TRUE(waitUntil([&] { return Windows::of(upper).presses == 1; }));
 
   upper->setIgnoresMouseEvents(true);
-  settle(100ms);
+  pumpEventsFor(100ms);
   EXPECT_TRUE(probe.isViewable(idOf(upper)));  // still shown
   probe.click(centre);
   EXPECT_TRUE(waitUntil([&] { return Windows::of(lower).presses == 1; }));
   EXPECT_EQ(Windows::of(upper).presses, 1);
 
   upper->setIgnoresMouseEvents(false);
-  settle(100ms);
+  pumpEventsFor(100ms);
   probe.click(centre);
   EXPECT_TRUE(waitUntil([&] { return Windows::of(upper).presses == 2; }));
   EXPECT_EQ(Windows::of(lower).presses, 1);
@@ -206,7 +202,7 @@ TEST_P(WindowXTest, OrderFrontLeavesFocusAloneAndMakeKeyTakesIt) {
   PlatformWindow* toolbar = windows.make(at(WindowLevel::Toolbar), {250, 0, 100, 100});
   toolbar->orderFront();
   ASSERT_TRUE(waitUntil([&] { return shown(toolbar); }));
-  settle();
+  pumpEventsFor(300ms);
   EXPECT_EQ(active(), activeBefore);
 
   WindowOptions noFocus = at(WindowLevel::HoldSpaceOverlay);
@@ -214,7 +210,7 @@ TEST_P(WindowXTest, OrderFrontLeavesFocusAloneAndMakeKeyTakesIt) {
   PlatformWindow* overlay = windows.make(noFocus, {400, 0, 100, 100});
   overlay->makeKeyAndOrderFront();
   ASSERT_TRUE(waitUntil([&] { return shown(overlay); }));
-  settle();
+  pumpEventsFor(300ms);
   EXPECT_EQ(active(), activeBefore);
 
   toolbar->makeKeyAndOrderFront();

@@ -43,16 +43,10 @@ class KeyboardMonitorXTest : public ::testing::TestWithParam<SourceKind> {
       reportTimes.push_back(std::chrono::steady_clock::now());
     });
     // The loop's source connects on its own thread; give it a moment before typing.
-    pumpFor(100ms);
+    halvex::test::pumpEventsFor(100ms);
     return monitor;
   }
 
-  void pumpFor(std::chrono::milliseconds howLong) {
-    const auto end = std::chrono::steady_clock::now() + howLong;
-    while (std::chrono::steady_clock::now() < end) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-  }
   bool reportsBecome(const std::vector<bool>& expected) {
     return halvex::test::waitUntil([&] { return reports == expected; }, 3s);
   }
@@ -70,7 +64,7 @@ TEST_P(KeyboardMonitorXTest, HoldReportsAfterTheHoldTimeAndReleaseEndsIt) {
   keyboard.press(space);
   ASSERT_TRUE(reportsBecome({true}));
   EXPECT_GT(reportTimes[0] - pressed, 200ms);
-  pumpFor(300ms);  // held on: nothing more
+  halvex::test::pumpEventsFor(300ms);  // held on: nothing more
   EXPECT_EQ(reports, std::vector<bool>{true});
   keyboard.release(space);
   EXPECT_TRUE(reportsBecome({true, false}));
@@ -79,9 +73,9 @@ TEST_P(KeyboardMonitorXTest, HoldReportsAfterTheHoldTimeAndReleaseEndsIt) {
 TEST_P(KeyboardMonitorXTest, TapShorterThanTheHoldTimeReportsNothing) {
   auto monitor = start(0.4);
   keyboard.press(space);
-  pumpFor(50ms);
+  halvex::test::pumpEventsFor(50ms);
   keyboard.release(space);
-  pumpFor(600ms);
+  halvex::test::pumpEventsFor(600ms);
   EXPECT_TRUE(reports.empty());
 }
 
@@ -89,7 +83,7 @@ TEST_P(KeyboardMonitorXTest, ReportsWhileInactiveAreDroppedButStatesAdvance) {
   auto monitor = start(0.1);
   active = false;
   keyboard.press(space);
-  pumpFor(400ms);
+  halvex::test::pumpEventsFor(400ms);
   EXPECT_TRUE(reports.empty());
   active = true;
   keyboard.release(space);
@@ -102,7 +96,7 @@ TEST_P(KeyboardMonitorXTest, StopMonitorEndsTheLoopAtOnce) {
   monitor->stopMonitor();
   EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
   keyboard.press(space);
-  pumpFor(300ms);
+  halvex::test::pumpEventsFor(300ms);
   keyboard.release(space);
   EXPECT_TRUE(reports.empty());
 }
