@@ -169,6 +169,36 @@ TEST(Decoder, RepeatedNamesKeepTheLastValueAtTheFirstPlace) {
   EXPECT_EQ(names[99], "k99");
 }
 
+// Texts at the edges of the grammar: the decoder accepts exactly what nlohmann's own parser
+// accepts and builds the same value (the written form shows member order, and 1 against 1.0).
+TEST(Decoder, AgreesWithTheReferenceParser) {
+  const std::string texts[] = {
+      R"({"a":1,"b":[true,false,null],"c":{"d":"e","f":[]},"g":{}})",
+      " \t\r\n{ \"a\" : [ 1 , 2 ] } \n",
+      "\xEF\xBB\xBF{\"bom\":1}", "\xEF\xBB{}", "\xEF{}", " \xEF\xBB\xBF{}", "\xEF\xBB\xBF",
+      "-0", "0", "-1", "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+      "-9223372036854775809", "18446744073709551615", "18446744073709551616", "1.5", "-1.5e-3",
+      "1E+2", "2e-0", "1e400", "-1e400", "1e-400", "01", "-01", "1.", ".5", "+1", "-", "1e",
+      "1e+", "0x10", "[1,2,]", "[1 2]", "NaN", "Infinity",
+      R"("\"\\\/\b\f\n\r\t")", R"("\u0041\u00e9\u4f1a\u0000")", R"("\ud83d\ude00\uD83D\uDE00")",
+      R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")", R"("\ud800\n")", R"("\u00")",
+      R"("\u00G0")", R"("\x")", R"("\)", "\"a\x01\"", "\"a\x7f\"", "\"\xc3\xa9\xf0\x9f\x98\x80\"",
+      "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xe4\xbc\"", "\"\xe4\xbc",
+      "\"abc", "tru", "nul", "truex", "True", "false ", "null,", R"({"a"})", R"({"a" 1})",
+      "{1:2}", "{\"a\":1,}", "[", "]", "{}}", "[][]", "", "   ", R"({"a":1,"b":2,"a":3})",
+      R"({"a":{"x":1},"a":[2]})", R"([[[[]]],[{}],{"":""}])", "2", R"("s")", "null",
+  };
+  for (const std::string& text : texts) {
+    const JsonValue ours = decodeJson(text);
+    const JsonValue reference = JsonValue::parse(text, nullptr, false);
+    ASSERT_EQ(ours.is_discarded(), reference.is_discarded()) << text;
+    if (!ours.is_discarded()) {
+      EXPECT_EQ(ours.dump(), reference.dump()) << text;
+      EXPECT_EQ(ours.type(), reference.type()) << text;
+    }
+  }
+}
+
 TEST(Decoder, ManyDistinctNamesDecodeQuickly) {
   // A text of half a million names must not cost a quadratic search for repeats.
   std::string text = "{";
