@@ -146,13 +146,20 @@ void RunLoop::scheduleWake() {
     wake_->stop();
     return;
   }
-  const Clock::Duration wait = next - clock_->now();
+  const Clock::TimePoint now = clock_->now();
+  const Clock::Duration wait = next - now;
   // A virtual clock moves only when a test advances it: wake for what is due now, nothing later.
   if (!clock_->isReal() && wait > Clock::Duration::zero()) {
     wake_->stop();
     return;
   }
-  wake_->start(toTimerMs(wait));
+  // A wake already armed for no later than the next deadline stays: it finds nothing due and arms
+  // the next one then. Every blocking send starts a later deadline than the last, and re-arming
+  // the Qt timer for each would cost two trips through the dispatcher's timer list per message.
+  if (wake_->isActive() && clock_->isReal() && wakeArmedFor_ <= next) return;
+  const int ms = toTimerMs(wait);
+  wake_->start(ms);
+  wakeArmedFor_ = now + std::chrono::milliseconds(ms);
 }
 
 void RunLoop::processTimers() {

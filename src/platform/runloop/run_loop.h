@@ -95,6 +95,7 @@ class RunLoop {
   SystemClock systemClock_;
   Clock* clock_ = &systemClock_;
   QTimer* wake_ = nullptr;
+  Clock::TimePoint wakeArmedFor_;  // when wake_, while active, fires (real clock)
   bool wakePosted_ = false;
   // One-shot timers of postAfter() and deferInDefaultMode(), owned until they fire.
   std::vector<std::unique_ptr<TimerSource>> oneShots_;
