@@ -6,11 +6,17 @@
 //
 // Cases: the link with no system log daemon, and the link with a log reader listening on a
 // private /dev/log (as on every desktop, where each routed message is written to the system log).
+// Two more show where the link's time goes: the raw ping-pong with both sides waiting the way an
+// event loop waits (a ppoll over the socket and the other descriptors a dispatcher watches, then a
+// non-blocking read), which on a virtual machine costs noticeably more than a read that blocks;
+// and the companion's own handling of the request, in process, without sockets.
 // Every child is forked before this process creates any Qt object. Prints the raw round trip,
-// each link round trip and its ratio to raw.
+// each case's round trip and its ratio to raw.
 
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/eventfd.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -46,8 +52,10 @@ const std::string kReply = "i have receive:" + kRequest;
 
 std::filesystem::path gFolder;
 int gRawFd = -1;
+int gPolledFd = -1;
 std::map<std::string, std::shared_ptr<platform::RemotePort>> gCompanions;
 std::map<std::string, double> gNanos;
+AppCommunicationManager* gInProcessLink = nullptr;
 
 class IdleLittleWindow final : public LittleWindowTarget {
  public:
@@ -66,6 +74,26 @@ bool readExactly(int fd, char* out, std::size_t count) {
   return true;
 }
 
+// The request frame: the port's header (magic, message id, length), then the request.
+bool sendRequestFrame(int fd, int flags) {
+  std::uint32_t header[3] = {0x484D5031u, 1u, std::uint32_t(kRequest.size())};
+  iovec parts[2] = {{header, sizeof header}, {const_cast<char*>(kRequest.data()), kRequest.size()}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = 2;
+  return ::sendmsg(fd, &message, flags | MSG_NOSIGNAL) >= 0;
+}
+
+// The reply frame: its length, then a reply as long as the link's.
+bool sendReplyFrame(int fd, int flags) {
+  std::uint32_t length = std::uint32_t(kReply.size());
+  iovec parts[2] = {{&length, sizeof length}, {const_cast<char*>(kReply.data()), kReply.size()}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = 2;
+  return ::sendmsg(fd, &message, flags | MSG_NOSIGNAL) >= 0;
+}
+
 // Child: reads request frames, answers each with a reply frame as long as the link's reply.
 [[noreturn]] void rawServer(int fd) {
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -75,9 +103,62 @@ bool readExactly(int fd, char* out, std::size_t count) {
     if (!readExactly(fd, reinterpret_cast<char*>(header), sizeof header)) ::_exit(0);
     payload.resize(header[2]);
     if (!readExactly(fd, payload.data(), payload.size())) ::_exit(0);
-    std::uint32_t length = std::uint32_t(kReply.size());
-    iovec parts[2] = {{&length, sizeof length}, {const_cast<char*>(kReply.data()), kReply.size()}};
-    if (::writev(fd, parts, 2) < 0) ::_exit(1);
+    if (!sendReplyFrame(fd, 0)) ::_exit(1);
+  }
+}
+
+// Waits as an event dispatcher does: ppoll over `fd` and idle descriptors of the same kinds a
+// dispatcher watches, with a timer's timeout.
+void waitAsEventLoop(int fd, int wakeUp, int listener) {
+  pollfd watched[3] = {{wakeUp, POLLIN, 0}, {fd, POLLIN, 0}, {listener, POLLIN, 0}};
+  const timespec timeout{17, 0};
+  ::ppoll(watched, listener >= 0 ? 3 : 2, &timeout, nullptr);
+}
+
+// Idle descriptors for waitAsEventLoop(): an eventfd and, for the server, a listening socket.
+struct IdleDescriptors {
+  int wakeUp = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  int listener = -1;
+};
+
+int idleListener() {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;  // an autobound abstract name
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(sa_family_t)) != 0 ||
+      ::listen(fd, 4) != 0)
+    return -1;
+  return fd;
+}
+
+// Reads one whole frame of `headerBytes` whose last 4 header bytes hold the payload's length,
+// waiting as an event loop between reads; the first read takes what has arrived, up to 4 KiB.
+bool readFrameAsEventLoop(int fd, const IdleDescriptors& idle, std::size_t headerBytes,
+                          std::string& frame) {
+  frame.resize(4096);
+  std::size_t got = 0;
+  for (;;) {
+    waitAsEventLoop(fd, idle.wakeUp, idle.listener);
+    const ssize_t n = ::recv(fd, frame.data() + got, frame.size() - got, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
+    if (n > 0) got += std::size_t(n);
+    if (got < headerBytes) continue;
+    std::uint32_t length = 0;
+    std::memcpy(&length, frame.data() + headerBytes - 4, 4);
+    if (headerBytes + length > frame.size()) return false;
+    if (got >= headerBytes + length) return true;
+  }
+}
+
+// Child: the raw server, waiting as an event loop.
+[[noreturn]] void eventLoopServer(int fd) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  IdleDescriptors idle;
+  idle.listener = idleListener();
+  std::string frame;
+  for (;;) {
+    if (!readFrameAsEventLoop(fd, idle, 12, frame)) ::_exit(0);
+    if (!sendReplyFrame(fd, MSG_DONTWAIT)) ::_exit(1);
   }
 }
 
@@ -159,16 +240,23 @@ Child forkCompanion(const std::filesystem::path& folder,
 void BM_RawSocketRoundTrip(benchmark::State& state) {
   std::string reply;
   for (auto _ : state) {
-    std::uint32_t header[3] = {0x484D5031u, 1u, std::uint32_t(kRequest.size())};
-    iovec parts[2] = {{header, sizeof header},
-                      {const_cast<char*>(kRequest.data()), kRequest.size()}};
-    if (::writev(gRawFd, parts, 2) < 0) return state.SkipWithError("write");
+    if (!sendRequestFrame(gRawFd, 0)) return state.SkipWithError("write");
     std::uint32_t length = 0;
     if (!readExactly(gRawFd, reinterpret_cast<char*>(&length), sizeof length))
       return state.SkipWithError("read");
     reply.resize(length);
     if (!readExactly(gRawFd, reply.data(), length)) return state.SkipWithError("read");
   }
+}
+
+void BM_EventLoopSocketRoundTrip(benchmark::State& state) {
+  IdleDescriptors idle;
+  std::string reply;
+  for (auto _ : state) {
+    if (!sendRequestFrame(gPolledFd, MSG_DONTWAIT)) return state.SkipWithError("write");
+    if (!readFrameAsEventLoop(gPolledFd, idle, 4, reply)) return state.SkipWithError("read");
+  }
+  ::close(idle.wakeUp);
 }
 
 void linkRoundTrip(benchmark::State& state, const std::string& which) {
@@ -183,12 +271,23 @@ void linkRoundTrip(benchmark::State& state, const std::string& which) {
   }
 }
 
+// The companion's own work for the request, without the sockets and the dispatcher: decoding,
+// routing, logging and the reply's text, in this process (no log daemon).
+void BM_CompanionHandlesRequestInProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string reply = gInProcessLink->onRecvMessageCallBack(1, kRequest);
+    if (reply != kReply) return state.SkipWithError("unexpected reply");
+  }
+}
+
 void BM_LinkRoundTrip(benchmark::State& state) { linkRoundTrip(state, "quiet"); }
 void BM_LinkRoundTripWithLogReader(benchmark::State& state) { linkRoundTrip(state, "log"); }
 
 BENCHMARK(BM_RawSocketRoundTrip)->UseRealTime();
+BENCHMARK(BM_EventLoopSocketRoundTrip)->UseRealTime();
 BENCHMARK(BM_LinkRoundTrip)->UseRealTime();
 BENCHMARK(BM_LinkRoundTripWithLogReader)->UseRealTime();
+BENCHMARK(BM_CompanionHandlesRequestInProcess);
 
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
@@ -226,6 +325,16 @@ int main(int argc, char** argv) {
   ::close(rawPair[1]);
   gRawFd = rawPair[0];
 
+  int polledPair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, polledPair) != 0) return 1;
+  const pid_t polledChild = ::fork();
+  if (polledChild == 0) {
+    ::close(polledPair[0]);
+    eventLoopServer(polledPair[1]);
+  }
+  ::close(polledPair[1]);
+  gPolledFd = polledPair[0];
+
   // Without a log daemon (this process's /dev/log, usually absent in a container).
   const Child quiet = forkCompanion(gFolder / "quiet", nullptr, {});
 
@@ -253,12 +362,19 @@ int main(int argc, char** argv) {
     if (quiet.pid > 0) gCompanions["quiet"] = ports->connectRemote(link::kLocalPortName);
     auto logPorts = platform::makeUnixMessagePortService(gFolder / "log-reader");
     if (logged.pid > 0) gCompanions["log"] = logPorts->connectRemote(link::kLocalPortName);
+    LinkServices services;
+    services.ports = platform::makeUnixMessagePortService(gFolder / "in-process");
+    services.processes = std::make_unique<platform::LinuxProcessService>();
+    services.targets.makeLittleWindow = [] { return std::make_unique<IdleLittleWindow>(); };
+    AppCommunicationManager inProcessLink(std::move(services));
+    gInProcessLink = &inProcessLink;
 
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     gCompanions.clear();
+    gInProcessLink = nullptr;
   }
 
   const double raw = gNanos["BM_RawSocketRoundTrip/real_time"];
@@ -266,18 +382,22 @@ int main(int argc, char** argv) {
     std::printf("\nround trip                          us   ratio to raw\n");
     std::printf("raw AF_UNIX ping-pong        %8.2f\n", raw / 1000);
     for (const auto& [name, label] :
-         {std::pair{"BM_LinkRoundTrip/real_time", "link, no log daemon"},
+         {std::pair{"BM_EventLoopSocketRoundTrip/real_time", "raw, waiting as event loops"},
+          std::pair{"BM_LinkRoundTrip/real_time", "link, no log daemon"},
           std::pair{"BM_LinkRoundTripWithLogReader/real_time", "link, log reader listening"}}) {
       const auto found = gNanos.find(name);
       if (found == gNanos.end() || found->second <= 0) continue;
       std::printf("%-28s %8.2f   %5.2f\n", label, found->second / 1000, found->second / raw);
     }
+    std::printf("companion's own handling   %8.2f   (in process, no sockets)\n",
+                gNanos["BM_CompanionHandlesRequestInProcess"] / 1000);
   }
 
   // Every child holds the others' pipe ends too (they were forked one after another): end them
   // by their ids rather than by closing pipes.
   ::close(gRawFd);
-  for (const pid_t child : {rawChild, quiet.pid, logged.pid, readerChild}) {
+  ::close(gPolledFd);
+  for (const pid_t child : {rawChild, polledChild, quiet.pid, logged.pid, readerChild}) {
     if (child <= 0) continue;
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
