@@ -1,3 +1,5 @@
+#include "shell/message/json_codec.h"
+
 #include <locale.h>  // newlocale, strtod_l
 
 #include <algorithm>
@@ -5,11 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "shell/message/json_codec.h"
 #include "shell/message/utf8.h"
 
 namespace halvex::message {
@@ -141,7 +144,7 @@ class Decoder {
     }
   }
 
-  std::string error() const { return error_; }
+  const std::string& error() const { return error_; }
 
  private:
   // A value into `out`. A container that is not empty is left open on the stack, with the place
@@ -193,7 +196,8 @@ class Decoder {
     if (level.isObject) {
       Members& members = membersOf(*level.target);
       members.reserve(level.members.size());
-      for (auto& [name, value] : level.members) members.emplace_back(std::move(name), std::move(value));
+      for (auto& [name, value] : level.members)
+        members.emplace_back(std::move(name), std::move(value));
       level.members.clear();
       if (members.size() > kLinearNameCheck) keepLastOfRepeatedNames(members);
     } else {
@@ -247,8 +251,9 @@ class Decoder {
       } else if (c < 0x80) {
         ++p_;
       } else {
-        const std::size_t length = wellFormedSequenceLength(
-            reinterpret_cast<const unsigned char*>(p_), reinterpret_cast<const unsigned char*>(end_));
+        const std::size_t length =
+            wellFormedSequenceLength(reinterpret_cast<const unsigned char*>(p_),
+                                     reinterpret_cast<const unsigned char*>(end_));
         if (length == 0) return fail("invalid UTF-8 in a string");
         p_ += length;
       }
@@ -259,16 +264,34 @@ class Decoder {
   bool readEscape(std::string& out) {
     if (p_ == end_) return fail("unterminated string");
     switch (*p_++) {
-      case '"': out += '"'; return true;
-      case '\\': out += '\\'; return true;
-      case '/': out += '/'; return true;
-      case 'b': out += '\b'; return true;
-      case 'f': out += '\f'; return true;
-      case 'n': out += '\n'; return true;
-      case 'r': out += '\r'; return true;
-      case 't': out += '\t'; return true;
-      case 'u': break;
-      default: return fail("invalid escape in a string");
+      case '"':
+        out += '"';
+        return true;
+      case '\\':
+        out += '\\';
+        return true;
+      case '/':
+        out += '/';
+        return true;
+      case 'b':
+        out += '\b';
+        return true;
+      case 'f':
+        out += '\f';
+        return true;
+      case 'n':
+        out += '\n';
+        return true;
+      case 'r':
+        out += '\r';
+        return true;
+      case 't':
+        out += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return fail("invalid escape in a string");
     }
     std::uint32_t codePoint = 0;
     if (!readHex4(codePoint)) return false;
@@ -377,7 +400,7 @@ class Decoder {
   std::vector<Level> levels_;
   std::size_t depth_ = 0;
   JsonValue* firstPlace_ = nullptr;  // set by openContainer(), taken by decode()
-  std::string name_;  // the member name being read, reused
+  std::string name_;                 // the member name being read, reused
   std::string error_;
 };
 
