@@ -237,6 +237,20 @@ Child forkCompanion(const std::filesystem::path& folder,
   return {pid};
 }
 
+// Forks a raw server on one end of a socket pair; `clientFd` gets the other end.
+pid_t forkRawServer(void (*serve)(int), int& clientFd) {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pair[0]);
+    serve(pair[1]);
+  }
+  ::close(pair[1]);
+  clientFd = pair[0];
+  return pid;
+}
+
 void BM_RawSocketRoundTrip(benchmark::State& state) {
   std::string reply;
   for (auto _ : state) {
@@ -315,25 +329,9 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   qunsetenv("HALVEX_LOG_STDERR");
 
-  int rawPair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, rawPair) != 0) return 1;
-  const pid_t rawChild = ::fork();
-  if (rawChild == 0) {
-    ::close(rawPair[0]);
-    rawServer(rawPair[1]);
-  }
-  ::close(rawPair[1]);
-  gRawFd = rawPair[0];
-
-  int polledPair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, polledPair) != 0) return 1;
-  const pid_t polledChild = ::fork();
-  if (polledChild == 0) {
-    ::close(polledPair[0]);
-    eventLoopServer(polledPair[1]);
-  }
-  ::close(polledPair[1]);
-  gPolledFd = polledPair[0];
+  const pid_t rawChild = forkRawServer(rawServer, gRawFd);
+  const pid_t polledChild = forkRawServer(eventLoopServer, gPolledFd);
+  if (rawChild < 0 || polledChild < 0) return 1;
 
   // Without a log daemon (this process's /dev/log, usually absent in a container).
   const Child quiet = forkCompanion(gFolder / "quiet", nullptr, {});
