@@ -18,6 +18,7 @@
 
 #include "platform/ipc/message_port.h"
 #include "platform/ipc/port_frame.h"
+#include "support/raw_server.h"
 
 using namespace halvex::platform;
 
@@ -133,15 +134,8 @@ int main(int argc, char** argv) {
   // The event dispatcher halvex-subapp uses (see its main), in the server and here.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   // Both servers are forked before this process starts Qt.
-  int rawPair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, rawPair) != 0) return 1;
-  const pid_t rawChild = ::fork();
-  if (rawChild == 0) {
-    ::close(rawPair[0]);
-    rawEchoServer(rawPair[1]);
-  }
-  ::close(rawPair[1]);
-  gRawFd = rawPair[0];
+  const pid_t rawChild = bench::forkRawServer(rawEchoServer, gRawFd);
+  if (rawChild < 0) return 1;
 
   int readyPipe[2];
   int lifeline[2];

@@ -40,6 +40,7 @@
 #include "platform/process/linux_process_service.h"
 #include "shell/link/app_communication_manager.h"
 #include "shell/link/link_constants.h"
+#include "support/raw_server.h"
 
 using namespace halvex;
 
@@ -237,20 +238,6 @@ Child forkCompanion(const std::filesystem::path& folder,
   return {pid};
 }
 
-// Forks a raw server on one end of a socket pair; `clientFd` gets the other end.
-pid_t forkRawServer(void (*serve)(int), int& clientFd) {
-  int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pair[0]);
-    serve(pair[1]);
-  }
-  ::close(pair[1]);
-  clientFd = pair[0];
-  return pid;
-}
-
 void BM_RawSocketRoundTrip(benchmark::State& state) {
   std::string reply;
   for (auto _ : state) {
@@ -329,8 +316,8 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   qunsetenv("HALVEX_LOG_STDERR");
 
-  const pid_t rawChild = forkRawServer(rawServer, gRawFd);
-  const pid_t polledChild = forkRawServer(eventLoopServer, gPolledFd);
+  const pid_t rawChild = bench::forkRawServer(rawServer, gRawFd);
+  const pid_t polledChild = bench::forkRawServer(eventLoopServer, gPolledFd);
   if (rawChild < 0 || polledChild < 0) return 1;
 
   // Without a log daemon (this process's /dev/log, usually absent in a container).
