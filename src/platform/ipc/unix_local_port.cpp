@@ -25,6 +25,39 @@ namespace {
 
 using socket_io::UniqueFd;
 
+std::filesystem::path lockPathOf(const std::filesystem::path& socketPath) {
+  return port_directory::lockPath(socketPath.parent_path(), socketPath.filename().string());
+}
+
+// Whether `path` names the file open as `fd` (not a file put there since).
+bool sameFile(int fd, const std::filesystem::path& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Opens and locks the lock file of a port. A listener that exits removes its lock file while it
+// holds it: a lock taken on a file that is no longer at its path is left, and the path opened
+// again. Empty `detail` on success; NameInUse status when a live listener holds the lock.
+CreateStatus lockName(const std::string& lockFile, UniqueFd& lock, std::string& detail) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    lock = UniqueFd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock.valid()) {
+      detail = fmt::format("cannot open {}: {}", lockFile, std::strerror(errno));
+      return CreateStatus::SystemError;
+    }
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return CreateStatus::NameInUse;
+      detail = fmt::format("cannot lock {}: {}", lockFile, std::strerror(errno));
+      return CreateStatus::SystemError;
+    }
+    if (sameFile(lock.get(), lockFile)) return CreateStatus::Created;
+  }
+  detail = fmt::format("cannot lock {}: it keeps being replaced", lockFile);
+  return CreateStatus::SystemError;
+}
+
 // The listening socket, its lock and its connections. Main thread only.
 class UnixLocalPort final : public LocalPort {
  public:
@@ -57,6 +90,11 @@ class UnixLocalPort final : public LocalPort {
     if (::lstat(socketPath_.c_str(), &info) == 0 && info.st_dev == socketDevice_ &&
         info.st_ino == socketInode_) {
       ::unlink(socketPath_.c_str());
+    }
+    // The lock file goes too, while it is still held; a listener that opened it just before
+    // finds it unlinked once it holds the lock, and takes a new one (lockName below).
+    if (const std::filesystem::path lock = lockPathOf(socketPath_); sameFile(lockFd_.get(), lock)) {
+      ::unlink(lock.c_str());
     }
   }
 
@@ -196,17 +234,15 @@ CreateResult createUnixLocalPort(const std::filesystem::path& directory, const s
   // Two of our listeners starting together must not both decide the socket is stale and unlink
   // each other's: whoever holds the lock owns the name.
   const std::string lockFile = port_directory::lockPath(directory, name).string();
-  UniqueFd lock(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!lock.valid()) {
-    return failure(CreateStatus::SystemError,
-                   fmt::format("cannot open {}: {}", lockFile, std::strerror(errno)));
-  }
-  if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) {
+  UniqueFd lock;
+  std::string lockDetail;
+  switch (lockName(lockFile, lock, lockDetail)) {
+    case CreateStatus::Created:
+      break;
+    case CreateStatus::NameInUse:
       return failure(CreateStatus::NameInUse, fmt::format("another process listens on {}", name));
-    }
-    return failure(CreateStatus::SystemError,
-                   fmt::format("cannot lock {}: {}", lockFile, std::strerror(errno)));
+    default:
+      return failure(CreateStatus::SystemError, lockDetail);
   }
 
   UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
