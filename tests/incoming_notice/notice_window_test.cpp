@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QScreen>
 
 #include "incoming_notice/hx_incoming_notice_window.h"
 #include "incoming_notice/notice_close_button.h"
 #include "platform/window/platform_window.h"
+#include "support/test_env.h"
 
 using namespace halvex::platform;
 
@@ -45,4 +47,40 @@ TEST(NoticeWindowTest, TheCloseButtonShowsHoverAndInactiveLooks) {
   EXPECT_EQ(close->look(), HXNoticeCloseButton::Look::Inactive);
   close->setForcedHover(true);
   EXPECT_EQ(close->look(), HXNoticeCloseButton::Look::Hover);
+}
+
+namespace {
+
+// What the window shows where the close button is (the backing store's pixels).
+QImage closeButtonOnScreen(HXIncomingNoticeWindow& window) {
+  const QRect area = window.closeButton()->geometry();
+  return window.screen()
+      ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+      .toImage()
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+// The look changes on screen when the notice's window becomes or stops being the active one,
+// not only in what the button would paint next time.
+TEST(NoticeWindowTest, TheCloseButtonIsRepaintedWhenItsWindowIsActivatedOrNot) {
+  HXIncomingNoticeWindow window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  halvex::test::pumpEventsFor(std::chrono::milliseconds(50));
+  ASSERT_EQ(window.closeButton()->look(), HXNoticeCloseButton::Look::Normal);
+  const QImage active = closeButtonOnScreen(window);
+
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  halvex::test::pumpEventsFor(std::chrono::milliseconds(50));
+  ASSERT_EQ(window.closeButton()->look(), HXNoticeCloseButton::Look::Inactive);
+  const QImage inactive = closeButtonOnScreen(window);
+  EXPECT_NE(inactive, active);
+
+  QApplication::setActiveWindow(&window);
+  halvex::test::pumpEventsFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(closeButtonOnScreen(window), active);
 }
