@@ -14,7 +14,7 @@ namespace {
 
 const QString kSubapp = QStringLiteral(HALVEX_BUILD_DIR) + "/src/halvex-subapp";
 
-struct Run {
+struct Finished {
   QProcess::ExitStatus status;
   int code;
   std::string out;
@@ -22,7 +22,7 @@ struct Run {
 };
 
 // Runs the program without any display (no X, no Wayland socket that works, no platform chosen).
-Run runWithoutDisplay(const QStringList& arguments) {
+Finished runWithoutDisplay(const QStringList& arguments) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "HALVEX_LOG_STDERR"}) env.remove(name);
   env.insert("WAYLAND_DISPLAY", "wayland-nowhere");
@@ -38,7 +38,7 @@ Run runWithoutDisplay(const QStringList& arguments) {
 
 TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
   for (const char* option : {"--help", "-h"}) {
-    const Run run = runWithoutDisplay({option});
+    const Finished run = runWithoutDisplay({option});
     EXPECT_EQ(run.status, QProcess::NormalExit) << option;
     EXPECT_EQ(run.code, 0) << option;
     EXPECT_THAT(run.out, StartsWith("Usage: halvex-subapp [--help] [--version]\n")) << option;
@@ -46,7 +46,7 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
     EXPECT_EQ(run.err, "") << option;
   }
   for (const char* option : {"--version", "-V"}) {
-    const Run run = runWithoutDisplay({option});
+    const Finished run = runWithoutDisplay({option});
     EXPECT_EQ(run.status, QProcess::NormalExit) << option;
     EXPECT_EQ(run.code, 0) << option;
     EXPECT_EQ(run.out, std::string("halvex-subapp ") + HALVEX_VERSION + "\n") << option;
@@ -55,7 +55,7 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
 }
 
 TEST(CommandLine, StartWithoutAnX11DisplaySaysSoInOneLine) {
-  const Run run = runWithoutDisplay({});
+  const Finished run = runWithoutDisplay({});
   EXPECT_EQ(run.status, QProcess::NormalExit);  // no abort
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, "");
@@ -80,7 +80,7 @@ TEST(CommandLine, DisplayThatCannotBeOpenedIsNoDisplay) {
 
 TEST(CommandLine, AnythingElseIsAUsageError) {
   for (const char* argument : {"--hlep", "-x", "file.txt"}) {
-    const Run run = runWithoutDisplay({argument});
+    const Finished run = runWithoutDisplay({argument});
     EXPECT_EQ(run.status, QProcess::NormalExit) << argument;
     EXPECT_EQ(run.code, kUsageExitStatus) << argument;
     EXPECT_EQ(run.err,

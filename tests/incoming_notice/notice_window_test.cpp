@@ -66,6 +66,7 @@ QImage closeButtonOnScreen(HXIncomingNoticeWindow& window) {
 // not only in what the button would paint next time.
 TEST(NoticeWindowTest, TheCloseButtonIsRepaintedWhenItsWindowIsActivatedOrNot) {
   HXIncomingNoticeWindow window;
+  window.move(600, 400);  // away from the pointer, so the button shows no hover
   window.show();
   QApplication::setActiveWindow(&window);
   halvex::test::pumpEventsFor(std::chrono::milliseconds(50));

@@ -24,6 +24,7 @@
 #include <iostream>
 
 #include "peer.h"
+#include "platform/dbus/session_bus_presence.h"
 #include "video_pattern.h"
 
 namespace {
@@ -36,6 +37,8 @@ void addLines(std::istream& in, std::vector<std::string>& messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the companion: without a session bus, no bus daemon is launched (--fallback then fails).
+  halvex::platform::prepareSessionBus();
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
   parser.setApplicationDescription("Stand-in main client for halvex-subapp.");
