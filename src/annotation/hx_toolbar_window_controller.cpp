@@ -72,6 +72,8 @@ void HXToolbarWindowController::ensureWindow() {
   options.spaces = platform::Spaces::AllSpaces;
   options.transparent = true;
   options.movableByBackground = true;
+  // Unmanaged, so that no window manager keeps a focused full-screen window above it.
+  options.overrideRedirect = true;
   platform_ = platform::PlatformWindow::attach(window_.get(), options);
   window_->setWindowTitle(QStringLiteral("HXToolbarWindowController"));
   ui_ = std::make_unique<Ui>();

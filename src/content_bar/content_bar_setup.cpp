@@ -41,9 +41,11 @@ void ContentBarController::loadWindow() {
   options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::ContentBar);
   options.spaces = halvex::platform::Spaces::AllSpaces;
   options.transparent = true;
-  // It covers the display: no frame, never placed by a window manager, never focused.
+  // It covers the display: no frame, never placed by a window manager.
   options.overrideRedirect = true;
   options.takesFocus = false;
+  // Showing never takes the keyboard, but a click on the bar makes it ours (hold-space-to-talk).
+  options.activatesOnClick = true;
   options.movableByBackground = true;
   platform_ = PlatformWindow::attach(window_.get(), options);
   window_->installEventFilter(window_.get());

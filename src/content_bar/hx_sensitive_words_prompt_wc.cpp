@@ -70,6 +70,8 @@ void HXSensitiveWordsPromptWC::windowDidLoad() {
   options.transparent = true;
   // The shared application keeps the keyboard: the warning is answered with the pointer.
   options.takesFocus = false;
+  // Unmanaged, so that no window manager keeps a focused full-screen window above it.
+  options.overrideRedirect = true;
   PlatformWindow* platform = PlatformWindow::attach(window_.get(), options);
   window_->resize(kWidth, kHeight);
   // While it runs, our other windows take no input (their timers and deferred clicks are held by

@@ -82,6 +82,10 @@ void HXMoreLittleWC::windowDidLoad() {
   options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::FloatingVideo);
   options.spaces = halvex::platform::Spaces::AllSpaces;
   options.movableByBackground = true;
+  // Unmanaged, so that no window manager keeps a focused full-screen window above it; a click
+  // makes it active all the same, for hold-space-to-talk.
+  options.overrideRedirect = true;
+  options.activatesOnClick = true;
   platformWindow_ = halvex::platform::PlatformWindow::attach(view_, options);
   initUI();
   for (int slot = 0; slot < lw::kSlotCount; ++slot)

@@ -83,14 +83,20 @@ void HXShareSelectWindowController::loadWindow() {
           [this] { _annotaionBtnAction(); });
   lists_ = {};
   _initUI();
-  // Centred on the main screen, in the work area.
+  placeOnMainScreen(true);
+  orderOut();
+}
+
+void HXShareSelectWindowController::placeOnMainScreen(bool always) {
+  // Centred in the work area of the main screen (the active window's), unless it is on that
+  // screen already, where the user may have put it.
   const auto screen = halvex::platform::ScreenList::instance().mainScreen();
   QRect area = screen.qtAvailableGeometry.toRect();
   if (area.isEmpty()) area = QRect(0, 0, 1440, 900);
+  if (!always && screen.qtGeometry.contains(QRectF(window_->geometry()).center())) return;
   QRect frame(QPoint(), window_->size());
   frame.moveCenter(area.center());
   window_->move(frame.topLeft());
-  orderOut();
 }
 
 void HXShareSelectWindowController::_initUI() {
@@ -149,6 +155,7 @@ void HXShareSelectWindowController::showShareSelect() {
   loadWindow();
   // Covered windows keep their own contents from now until the picker goes.
   setRedirectHeld(true);
+  placeOnMainScreen(false);
   if (auto* platform = PlatformWindow::of(window_)) platform->makeKeyAndOrderFront();
 }
 

@@ -59,6 +59,7 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
  private:
   void loadWindow();
   void _initUI();
+  void placeOnMainScreen(bool always);
   SourceListInputs snapshotInputs() const;
   void _getModelArray();
   void rebuildInBackground();

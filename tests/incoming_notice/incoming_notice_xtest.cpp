@@ -75,9 +75,10 @@ void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {
       << notice->geometry().x() << "," << notice->geometry().y();
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(id(notice), id(&normal)); }));
   EXPECT_EQ(probe.cardinal(id(notice), "_NET_WM_DESKTOP").value_or(0), 0xFFFFFFFFu);
-  // It comes up as the active window, so a key press reaches it at once.
+  // Our application is active (its normal window has the focus): the notice comes up as the
+  // active window, so a key press reaches it at once.
   if (managed) {
-    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == id(notice); }));
+    EXPECT_TRUE(waitUntil([&] { return probe.inputFocus() == id(notice); }));
   }
 
   // Without a compositor the corners are cut by the window's shape.

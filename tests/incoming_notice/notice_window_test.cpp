@@ -17,11 +17,12 @@ TEST(NoticeWindowTest, FloatsOnEveryDesktopAsTheIncomingNotice) {
   const PlatformWindow* platform = PlatformWindow::of(&window);
   ASSERT_NE(platform, nullptr);
   EXPECT_EQ(platform->options().kind, WindowKind::IncomingNotice);
-  EXPECT_EQ(platform->level(), levelValue(WindowLevel::Floating));
+  EXPECT_EQ(platform->level(), levelValue(WindowLevel::IncomingNotice));
+  EXPECT_GT(platform->level(), levelValue(WindowLevel::FloatingVideo));
   EXPECT_EQ(platform->spaces(), Spaces::AllSpaces);
   EXPECT_TRUE(platform->options().transparent);
   EXPECT_TRUE(platform->options().takesFocus);
-  EXPECT_FALSE(platform->options().overrideRedirect);
+  EXPECT_TRUE(platform->options().overrideRedirect);
   // The close button in the top-left corner, 10 in, above the content.
   EXPECT_EQ(window.closeButton()->geometry(), QRect(10, 10, 14, 14));
   EXPECT_EQ(window.childAt(QPoint(17, 17)), window.closeButton());

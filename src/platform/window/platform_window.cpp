@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -68,6 +69,8 @@ PlatformWindow::PlatformWindow(QWidget* window, const WindowOptions& options)
   widget_->installEventFilter(this);
   if (QWindow* handle = widget_->windowHandle()) {
     connect(handle, &QWindow::screenChanged, this, &PlatformWindow::screenChanged);
+    // Every press in the window, whichever child widget takes it.
+    if (options_.activatesOnClick) handle->installEventFilter(this);
   }
   connect(&Compositing::instance(), &Compositing::activeChanged, this, [this] { applyShape(); });
   // Framed by a window manager (again): see framed().
@@ -94,6 +97,12 @@ void PlatformWindow::applyFlags() {
 
 void PlatformWindow::show(bool activate) {
   if (!options_.takesFocus) activate = false;
+  // No window manager stands between an override-redirect window and the focus: Qt would take
+  // it at once. Like a managed window of ours, it becomes the active one only while our
+  // application is active already, never taking the keyboard from another application.
+  if (options_.overrideRedirect && QGuiApplication::applicationState() != Qt::ApplicationActive) {
+    activate = false;
+  }
   widget_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   // Qt copies the attribute to its window only when the window is created, and ours exists
   // from attach on; the xcb plugin reads this property when mapping, and maps with
@@ -297,8 +306,25 @@ void PlatformWindow::applySpaces() {
 
 void PlatformWindow::restack() { StackingKeeper::instance().restack(this); }
 
+void PlatformWindow::activateOnClick(unsigned long time) {
+  QWindow* handle = widget_->windowHandle();
+  if (!handle || QGuiApplication::focusWindow() == handle) return;
+  xcb_connection_t* connection = x11::windowConnection();
+  const auto window = static_cast<xcb_window_t>(widget_->internalWinId());
+  if (!connection || !window) return;
+  // The press's own server time: a window manager refuses focus requests older than the last
+  // user action, and a direct SetInputFocus with an older time does nothing.
+  x11::focusOnUserAction(connection, window, !options_.overrideRedirect,
+                         static_cast<std::uint32_t>(time));
+}
+
 bool PlatformWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != widget_) return false;
+  if (watched != widget_) {
+    if (watched == widget_->windowHandle() && event->type() == QEvent::MouseButtonPress) {
+      activateOnClick(static_cast<QMouseEvent*>(event)->timestamp());
+    }
+    return false;
+  }
   switch (event->type()) {
     case QEvent::Move:
       emit moved();

@@ -47,8 +47,12 @@ struct WindowOptions {
   // Not managed by the window manager: no focus, no decoration, naturally above managed windows.
   // Used by click-through windows and windows that cover the screen.
   bool overrideRedirect = false;
-  // False: the window never becomes the active (key) window, also not when asked to.
+  // False: the window never becomes the active (key) window when shown, also not when asked to.
   bool takesFocus = true;
+  // A press of a mouse button in the window makes it the active window, and so our application
+  // the active one (whatever takesFocus says about showing): its keyboard reports (hold-space)
+  // count from then on, until the user activates another application.
+  bool activatesOnClick = false;
   // A press on the background (not taken by a control) drags the window.
   bool movableByBackground = false;
 };
@@ -142,6 +146,7 @@ class PlatformWindow : public QObject {
   void framed();
   void applySpaces();
   void show(bool activate);
+  void activateOnClick(unsigned long time);
   void restack();
 
   QWidget* widget_ = nullptr;
