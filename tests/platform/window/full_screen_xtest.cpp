@@ -291,6 +291,10 @@ TEST_P(FullScreenXTest, EveryFloatingWindowIsSeenAndClickedAboveTheFocusedApplic
     pumpEventsFor(300ms);
   }
   application.activate();
+  // A click in the application, which its manager raises (metacity above everything).
+  const int before = application.clicks();
+  probe.click({100, 800});
+  EXPECT_TRUE(waitUntil([&] { return application.clicks() == before + 1; }));
   pumpEventsFor(300ms);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE(kFloating[i].name);
