@@ -6,20 +6,14 @@
 #include <cmath>
 
 #include "kit/buttons/toolbar_caption_colors.h"
-#include "kit/labels/label_geometry.h"
-#include "kit/labels/label_text.h"
+#include "kit/buttons/toolbar_caption_layout.h"
 #include "kit/mute/mic_level.h"
 #include "platform/view/hover_region.h"
 #include "platform/view/implicit_animation.h"
 #include "shell/bundle/bundle.h"
 
-using halvex::kit::fromBottomUp;
-
 namespace {
 
-constexpr qreal kCaptionHeight = 15;
-constexpr qreal kCaptionFontSize = 10;
-constexpr qreal kIconAboveCaption = 18;  // icon bottom above the layout's base line
 constexpr qreal kCapsuleWidth = 9;
 constexpr qreal kCapsuleHeight = 15;
 constexpr qreal kCapsuleRaise = 3;  // capsule centre above the icon's centre
@@ -35,18 +29,8 @@ HXCustomMuteBtn::HXCustomMuteBtn(QWidget* parent) : QWidget(parent) {
 
 void HXCustomMuteBtn::awakeFromNib() {
   myEnable_ = true;
-  const QSizeF icon = halvex::bundle::imageNamed(QStringLiteral("MuteMic")).deviceIndependentSize();
-  const qreal w = width(), h = height();
-  const qreal x0 = std::trunc((w - icon.width()) / 2);
-  const qreal base = std::trunc((h - icon.height() - kCaptionHeight) / 2);
-  captionRect_ = fromBottomUp(QRectF(0, base - 2, w, kCaptionHeight), h);
-  iconRect_ = fromBottomUp(QRectF(QPointF(x0, base + kIconAboveCaption), icon), h);
-  const QPointF capsuleCentre(x0 + icon.width() / 2,
-                              base + kIconAboveCaption + icon.height() / 2 + kCapsuleRaise);
-  capsuleRect_ =
-      fromBottomUp(QRectF(capsuleCentre.x() - kCapsuleWidth / 2,
-                          capsuleCentre.y() - kCapsuleHeight / 2, kCapsuleWidth, kCapsuleHeight),
-                   h);
+  iconSize_ = halvex::bundle::imageNamed(QStringLiteral("MuteMic")).deviceIndependentSize();
+  layoutParts();
   capsuleShown_ = true;
   barTarget_ = barPresented_ = 0;
   if (!hover_) {
@@ -55,6 +39,22 @@ void HXCustomMuteBtn::awakeFromNib() {
   }
   built_ = true;
   update();
+}
+
+void HXCustomMuteBtn::layoutParts() {
+  // The toolbar's caption layout: the caption on the same line as its neighbours' captions.
+  const auto placed = halvex::kit::toolbar_caption::place(size(), iconSize_);
+  iconRect_ = placed.icon;
+  captionRect_ = placed.caption;
+  const QPointF capsuleCentre = iconRect_.center() - QPointF(0, kCapsuleRaise);
+  capsuleRect_ = QRectF(capsuleCentre.x() - kCapsuleWidth / 2,
+                        capsuleCentre.y() - kCapsuleHeight / 2, kCapsuleWidth, kCapsuleHeight);
+}
+
+void HXCustomMuteBtn::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The bar widens the button to its caption: the parts follow the new size.
+  if (built_) layoutParts();
 }
 
 void HXCustomMuteBtn::updateVolumeViewValue(std::int64_t level) {
@@ -146,14 +146,11 @@ void HXCustomMuteBtn::paintEvent(QPaintEvent*) {
     }
   }
 
-  halvex::kit::LabelText caption;
-  caption.text = captionText_;
-  caption.color = captionColor_;
-  caption.fontSize = kCaptionFontSize;
-  caption.alignment = halvex::kit::TextAlignmentCode::Center;
-  const QSizeF text = halvex::kit::naturalTextSize(caption);
-  QRectF textRect = captionRect_;
-  textRect.setTop(captionRect_.top() + (captionRect_.height() - text.height()) / 2);
-  textRect.setHeight(text.height());
-  halvex::kit::drawLabelText(painter, textRect, caption);
+  if (!captionText_.isEmpty()) {
+    // Drawn as the toolbar buttons draw theirs, so the row's captions share one baseline.
+    painter.setPen(captionColor_);
+    painter.setFont(halvex::kit::toolbar_caption::font());
+    painter.drawText(captionRect_, Qt::AlignCenter | Qt::TextSingleLine,
+                     halvex::kit::toolbar_caption::shownCaption(captionText_, width()));
+  }
 }
