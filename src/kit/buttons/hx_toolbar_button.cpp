@@ -53,7 +53,9 @@ void HXToolbarButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 HXImageButton::ContentPlacement HXToolbarButton::placeContent() const {
-  if (imagePosition() != HXImagePosition::ImageAbove) return HXImageButton::placeContent();
+  // Without a caption the icon keeps the middle of the button.
+  if (imagePosition() != HXImagePosition::ImageAbove || text().isEmpty())
+    return HXImageButton::placeContent();
   const QPixmap image = shownImage();
   const toolbar_caption::Placement placed =
       toolbar_caption::place(size(), image.isNull() ? QSizeF() : image.deviceIndependentSize());
