@@ -155,8 +155,6 @@ const GalleryRegistrar registrar([](ShotList& shots) {
     b.record();
   });
   addBar(shots, "network-tip", [](ContentBarController& b) { value(b, 232, 1); });
-  addBar(shots, "pushed-up",
-         [](ContentBarController& b) { b.placement().contentBarMovement(true); });
   shots.push_back({"ContentBar-hold-space-overlay", [] {
                      auto bar = makeBar();
                      sharing(*bar);

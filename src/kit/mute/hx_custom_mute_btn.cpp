@@ -30,7 +30,6 @@ HXCustomMuteBtn::HXCustomMuteBtn(QWidget* parent) : QWidget(parent) {
 void HXCustomMuteBtn::awakeFromNib() {
   myEnable_ = true;
   iconSize_ = halvex::bundle::imageNamed(QStringLiteral("MuteMic")).deviceIndependentSize();
-  layoutParts();
   capsuleShown_ = true;
   barTarget_ = barPresented_ = 0;
   if (!hover_) {
@@ -41,20 +40,21 @@ void HXCustomMuteBtn::awakeFromNib() {
   update();
 }
 
-void HXCustomMuteBtn::layoutParts() {
-  // The toolbar's caption layout: the caption on the same line as its neighbours' captions.
-  const auto placed = halvex::kit::toolbar_caption::place(size(), iconSize_);
-  iconRect_ = placed.icon;
-  captionRect_ = placed.caption;
-  const QPointF capsuleCentre = iconRect_.center() - QPointF(0, kCapsuleRaise);
-  capsuleRect_ = QRectF(capsuleCentre.x() - kCapsuleWidth / 2,
-                        capsuleCentre.y() - kCapsuleHeight / 2, kCapsuleWidth, kCapsuleHeight);
+// The parts follow the current size (the bar widens the button to its caption, also while it is
+// hidden, when no resize event arrives): the toolbar's caption layout, so the caption stands on
+// the same line as its neighbours' captions.
+QRectF HXCustomMuteBtn::iconRect() const {
+  return halvex::kit::toolbar_caption::place(size(), iconSize_).icon;
 }
 
-void HXCustomMuteBtn::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  // The bar widens the button to its caption: the parts follow the new size.
-  if (built_) layoutParts();
+QRectF HXCustomMuteBtn::captionRect() const {
+  return halvex::kit::toolbar_caption::place(size(), iconSize_).caption;
+}
+
+QRectF HXCustomMuteBtn::capsuleRect() const {
+  const QPointF centre = iconRect().center() - QPointF(0, kCapsuleRaise);
+  return QRectF(centre.x() - kCapsuleWidth / 2, centre.y() - kCapsuleHeight / 2, kCapsuleWidth,
+                kCapsuleHeight);
 }
 
 void HXCustomMuteBtn::updateVolumeViewValue(std::int64_t level) {
@@ -129,18 +129,20 @@ void HXCustomMuteBtn::paintEvent(QPaintEvent*) {
   if (shownBackground_.isValid()) painter.fillRect(rect(), shownBackground_);
   if (!built_) return;
 
-  if (!shownImage_.isNull()) painter.drawPixmap(iconRect_, shownImage_, QRectF(shownImage_.rect()));
+  const QRectF iconRect = this->iconRect();
+  const QRectF capsuleRect = this->capsuleRect();
+  if (!shownImage_.isNull()) painter.drawPixmap(iconRect, shownImage_, QRectF(shownImage_.rect()));
 
   if (capsuleShown_) {
     QPainterPath capsule;
-    capsule.addRoundedRect(capsuleRect_, kCapsuleWidth / 2, kCapsuleWidth / 2);
+    capsule.addRoundedRect(capsuleRect, kCapsuleWidth / 2, kCapsuleWidth / 2);
     painter.fillPath(capsule, QColor(255, 255, 255, qRound(0.8 * 255)));
     // Grows from the capsule's bottom; the capsule clips what stands above it.
     const qreal bar = barPresented_;
     if (bar > 0) {
       painter.save();
       painter.setClipPath(capsule);
-      painter.fillRect(QRectF(capsuleRect_.left(), capsuleRect_.bottom() - bar, kCapsuleWidth, bar),
+      painter.fillRect(QRectF(capsuleRect.left(), capsuleRect.bottom() - bar, kCapsuleWidth, bar),
                        kLevelBarColour);
       painter.restore();
     }
@@ -150,7 +152,7 @@ void HXCustomMuteBtn::paintEvent(QPaintEvent*) {
     // Drawn as the toolbar buttons draw theirs, so the row's captions share one baseline.
     painter.setPen(captionColor_);
     painter.setFont(halvex::kit::toolbar_caption::font());
-    painter.drawText(captionRect_, Qt::AlignCenter | Qt::TextSingleLine,
+    painter.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine,
                      halvex::kit::toolbar_caption::shownCaption(captionText_, width()));
   }
 }

@@ -92,17 +92,15 @@ class HXCustomMuteBtn : public QWidget {
   double levelBarHeight() const { return barTarget_; }
   double presentedLevelBarHeight() const { return barPresented_; }
   // The parts' places after awakeFromNib (top-left coordinates of the view).
-  QRectF iconRect() const { return iconRect_; }
-  QRectF captionRect() const { return captionRect_; }
-  QRectF capsuleRect() const { return capsuleRect_; }
+  QRectF iconRect() const;
+  QRectF captionRect() const;
+  QRectF capsuleRect() const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void layoutParts();
 
   bool built_ = false;
   bool myEnable_ = false;
@@ -122,6 +120,6 @@ class HXCustomMuteBtn : public QWidget {
   double barTarget_ = 0;
   double barPresented_ = 0;
   QSizeF iconSize_;
-  QRectF iconRect_, captionRect_, capsuleRect_;
+
   halvex::platform::HoverRegion* hover_ = nullptr;
 };
