@@ -536,6 +536,22 @@ TEST_F(ContentBarTest, ClosePromptWithoutAWarningDoesNothingAndAnEarlyCloseLetsT
   EXPECT_TRUE(wc->okBtn()->myEnable());
 }
 
+TEST_F(ContentBarTest, TheWarningCardIsBorderedSoItStandsOutOnWhite) {
+  auto wc = HXSensitiveWordsPromptWC::loadWindow();
+  const QImage card = wc->window()->grab().toImage();
+  ASSERT_FALSE(card.isNull());
+  const int middle = card.width() / 2;
+  // Its edge is darker than white all round; inside, the card is white.
+  for (const QPoint edge :
+       {QPoint(middle, 0), QPoint(middle, card.height() - 1), QPoint(0, card.height() / 2),
+        QPoint(card.width() - 1, card.height() / 2)}) {
+    const QColor pixel = card.pixelColor(edge);
+    EXPECT_EQ(pixel.alpha(), 255);
+    EXPECT_LT(qGray(pixel.rgb()), 220) << edge.x() << "," << edge.y();
+  }
+  EXPECT_EQ(card.pixelColor(middle, 3), QColor(Qt::white));
+}
+
 TEST_F(ContentBarTest, HideClosesTheWarning) {
   bar->showContentBar();
   RunLoop::post([&] { bar->hideContentBar(); });
