@@ -238,7 +238,9 @@ void PlatformWindow::applyKind() {
 
 void PlatformWindow::applyShape() {
   QWindow* handle = widget_->windowHandle();
-  if (!handle) return;
+  // Shapes are X's: other platforms (the offscreen one of tests and pictures) have no masks and
+  // would warn at each change.
+  if (!handle || !onX11()) return;
   handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
   // Now, not at Qt's next flush: a click right after must meet the new shape.
   if (xcb_connection_t* connection = x11::windowConnection()) xcb_flush(connection);
