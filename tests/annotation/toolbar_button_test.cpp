@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
+
 #include "annotation/hx_toobar_background_view.h"
 #include "annotation/hx_toobar_button.h"
 #include "kit/categories/hx_color.h"
@@ -88,4 +90,21 @@ TEST(HXToobarBackgroundViewTest, SendsOneMessageForEachCrossingOfTheToolbar) {
       sent[0],
       (JsonValue{{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 229}, {kActionValue, true}}));
   EXPECT_EQ(sent[1][kActionValue], false);
+
+  // The toolbar stepping aside under the pointer (held reports) is no crossing; a pointer that
+  // really left meanwhile is reported once at the end of the hold.
+  pointerEnter(&view);
+  sent.clear();
+  QCursor::setPos(view.mapToGlobal(QPoint(100, 30)));
+  view.holdHoverReports(true);
+  pointerLeave(&view);
+  pointerEnter(&view);
+  pointerLeave(&view);
+  view.holdHoverReports(false);
+  EXPECT_TRUE(sent.empty());
+  view.holdHoverReports(true);
+  QCursor::setPos(view.mapToGlobal(QPoint(100, 300)));
+  view.holdHoverReports(false);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][kActionValue], false);
 }

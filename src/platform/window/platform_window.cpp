@@ -227,10 +227,20 @@ void PlatformWindow::applyKind() {
   xcb_flush(connection);
 }
 
+void PlatformWindow::setVeiled(bool veiled) {
+  if (veiled_ == veiled) return;
+  veiled_ = veiled;
+  applyShape();
+}
+
 void PlatformWindow::applyShape() {
   QWindow* handle = widget_->windowHandle();
   if (!handle) return;
-  handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
+  // Veiled: one pixel outside the window (no shape at all would show it whole).
+  if (veiled_)
+    handle->setMask(QRegion(-1, -1, 1, 1));
+  else
+    handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
   // Now, not at Qt's next flush: a click right after must meet the new shape.
   if (xcb_connection_t* connection = x11::windowConnection()) xcb_flush(connection);
 }
