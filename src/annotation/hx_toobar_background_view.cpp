@@ -14,7 +14,15 @@ HXToobarBackgroundView::HXToobarBackgroundView(halvex::annotation::MessageSender
 
 void HXToobarBackgroundView::toolbarMouseEnter(bool entered) {
   if (held_) return;
+  // A pointer grab taken or given up elsewhere (the annotation cover's, while a drawing tool is
+  // on) sends this window a crossing although the pointer stays where it was: asked where the
+  // pointer is, such a leave is no crossing.
+  if (!entered && pointerIsInside()) return;
   report(entered);
+}
+
+bool HXToobarBackgroundView::pointerIsInside() const {
+  return window()->isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
 }
 
 void HXToobarBackgroundView::holdHoverReports(bool held) {
@@ -22,8 +30,7 @@ void HXToobarBackgroundView::holdHoverReports(bool held) {
   held_ = held;
   if (held) return;
   // The crossing events of the moment may still be on their way: the pointer's place is asked.
-  const bool inside = window()->isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
-  report(inside);
+  report(pointerIsInside());
 }
 
 void HXToobarBackgroundView::report(bool inside) {

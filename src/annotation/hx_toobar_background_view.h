@@ -23,6 +23,7 @@ class HXToobarBackgroundView : public QWidget {
  private:
   void toolbarMouseEnter(bool entered);
   void report(bool inside);
+  bool pointerIsInside() const;
 
   halvex::annotation::MessageSender sender_;
   halvex::platform::HoverRegion* hover_ = nullptr;

@@ -188,6 +188,21 @@ const QRegion kNothingShown(-1, -1, 1, 1);
 }  // namespace
 
 void ScreenCaptureCoverWC::updatePresentation() {
+  // Showing the cover runs the canvas's changes, which ask for this again before the window is
+  // mapped: those requests are taken up once the present pass is over.
+  if (presenting_) {
+    presentAgain_ = true;
+    return;
+  }
+  presenting_ = true;
+  do {
+    presentAgain_ = false;
+    present();
+  } while (presentAgain_);
+  presenting_ = false;
+}
+
+void ScreenCaptureCoverWC::present() {
   const bool catching =
       shown_ && !platform_->ignoresMouseEvents() && platform_->needsVisibleShape();
   if (!catching) stopCatching();

@@ -67,6 +67,7 @@ class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
   void openGLViewSendDrawStr(const std::string& text);
   // Maps or unmaps the cover and sets its shape for the current state (see the class comment).
   void updatePresentation();
+  void present();
   // Takes the pointer while a drawing tool is on without a compositor; falls back to the still
   // picture when the grab is refused.
   void startCatching();
@@ -91,6 +92,8 @@ class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
   // Counts backdrop requests, so a picture that arrives after the state moved on is dropped.
   unsigned backdropGeneration_ = 0;
   bool backdropPending_ = false;
+  bool presenting_ = false;    // updatePresentation is under way
+  bool presentAgain_ = false;  // and was asked for again meanwhile
   halvex::platform::PointerGrab pointerGrab_;
   // The grab was refused (or lost) while drawing: the still picture stands until drawing stops.
   bool grabRefused_ = false;

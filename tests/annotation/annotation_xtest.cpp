@@ -35,30 +35,56 @@ const QColor kBeneath(40, 90, 200);
 
 const QColor kBlink(200, 160, 40);
 
-// A plain window of another kind beneath the cover, counting the clicks it gets; blinking, it
-// changes its colour every 150 ms.
-class Beneath : public QWidget {
+// The application beneath the cover: a window of another client (a connection of its own, as
+// another program would have), painted in one colour and counting the presses it gets; blinking,
+// it changes its colour every 150 ms.
+class Beneath {
  public:
-  int presses = 0;
   Beneath() {
-    setWindowFlag(Qt::FramelessWindowHint);
-    setAutoFillBackground(true);
-    paint(kBeneath);
+    connection_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection_)) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
+    const std::uint32_t values[] = {pixel(kBeneath), XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1000, 700, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(connection_, window_);
+    xcb_flush(connection_);
     blink.setInterval(150);
-    QObject::connect(&blink, &QTimer::timeout, this, [this] {
-      paint(palette().color(QPalette::Window) == kBeneath ? kBlink : kBeneath);
+    QObject::connect(&blink, &QTimer::timeout, [this] {
+      shown_ = shown_ == kBeneath ? kBlink : kBeneath;
+      paint(shown_);
     });
   }
+  ~Beneath() {
+    if (connection_) xcb_disconnect(connection_);
+  }
+  xcb_window_t id() const { return window_; }
+  int presses() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) ++presses_;
+      std::free(event);
+    }
+    return presses_;
+  }
   void paint(const QColor& colour) {
-    QPalette palette;
-    palette.setColor(QPalette::Window, colour);
-    setPalette(palette);
-    update();
+    const std::uint32_t values[] = {pixel(colour)};
+    xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXEL, values);
+    xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
+    xcb_flush(connection_);
   }
   QTimer blink;
 
- protected:
-  void mousePressEvent(QMouseEvent*) override { ++presses; }
+ private:
+  static std::uint32_t pixel(const QColor& c) {
+    return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) |
+           std::uint32_t(c.blue());
+  }
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t window_ = 0;
+  int presses_ = 0;
+  QColor shown_ = kBeneath;
 };
 
 QColor screenPixel(QPoint at) {
@@ -143,9 +169,7 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
     } else if (Compositing::instance().isActive()) {
       GTEST_SKIP() << "a compositing manager runs on this display";
     }
-    beneath.setGeometry(0, 0, 1000, 700);
-    beneath.show();
-    ASSERT_TRUE(waitUntil([&] { return probe.isViewable(beneath.winId()); }));
+    ASSERT_TRUE(waitUntil([&] { return probe.isViewable(beneath.id()); }));
     pumpEventsFor(400ms);
   }
 
@@ -201,7 +225,7 @@ TEST_P(AnnotationXTest, StrokeDrawnWithXdotoolLeavesAsStrokeText) {
   })) << screenPixel({244, 152}).name().toStdString();
   EXPECT_TRUE(near(screenPixel({600, 500}), kBeneath))
       << screenPixel({600, 500}).name().toStdString();
-  EXPECT_EQ(beneath.presses, 0);
+  EXPECT_EQ(beneath.presses(), 0);
 }
 
 TEST_P(AnnotationXTest, MouseToolLetsClicksReachTheWindowBeneath) {
@@ -209,13 +233,13 @@ TEST_P(AnnotationXTest, MouseToolLetsClicksReachTheWindowBeneath) {
   manager.recieveMessage({{"useMouse", true}});
   pumpEventsFor(400ms);
   probe.click({500, 400});
-  ASSERT_TRUE(waitUntil([&] { return beneath.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return beneath.presses() == 1; }));
   EXPECT_TRUE(sent.empty());
   manager.recieveMessage({{"useMouse", false}});
   waitUntilDrawing();
   probe.click({500, 400});
   pumpEventsFor(400ms);
-  EXPECT_EQ(beneath.presses, 1);
+  EXPECT_EQ(beneath.presses(), 1);
   EXPECT_TRUE(sent.empty()) << "a click without a move draws nothing";
 }
 
@@ -224,12 +248,12 @@ TEST_P(AnnotationXTest, PassThroughOffCatchesTheNextClickAgain) {
   manager.recieveMessage({{kActionTarget, 8}, {kActionType, 28}, {kActionValue, true}});
   pumpEventsFor(300ms);
   probe.click({500, 400});
-  ASSERT_TRUE(waitUntil([&] { return beneath.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return beneath.presses() == 1; }));
   manager.recieveMessage({{kActionTarget, 8}, {kActionType, 28}, {kActionValue, false}});
   waitUntilDrawing();
   probe.click({500, 400});
   pumpEventsFor(400ms);
-  EXPECT_EQ(beneath.presses, 1) << "the cover catches the click again";
+  EXPECT_EQ(beneath.presses(), 1) << "the cover catches the click again";
 }
 
 TEST_P(AnnotationXTest, ScreenBeneathStaysLiveWhileThePenIsOnAndADragDraws) {
@@ -248,7 +272,7 @@ TEST_P(AnnotationXTest, ScreenBeneathStaysLiveWhileThePenIsOnAndADragDraws) {
   ASSERT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
                        "mousemove", "288", "180", "mouseup", "1"}));
   ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
-  EXPECT_EQ(beneath.presses, 0);
+  EXPECT_EQ(beneath.presses(), 0);
 }
 
 TEST_P(AnnotationXTest, RefusedGrabFallsBackToAStillPictureNeverBlack) {
@@ -276,7 +300,7 @@ TEST_P(AnnotationXTest, RefusedGrabFallsBackToAStillPictureNeverBlack) {
       << screenPixel({600, 500}).name().toStdString();
   probe.click({500, 400});
   pumpEventsFor(400ms);
-  EXPECT_EQ(beneath.presses, 0);
+  EXPECT_EQ(beneath.presses(), 0);
 }
 
 TEST_P(AnnotationXTest, HighlighterLetsTheColourBeneathShowThrough) {
@@ -328,7 +352,7 @@ TEST_P(AnnotationXTest, ToolbarsTransparentStripLetsClicksThroughAndToolSwitches
   const auto strip = probe.rootPosition(toolbar.window()->winId(), QPoint(20, 90));
   ASSERT_TRUE(strip.has_value());
   probe.click(*strip);
-  ASSERT_TRUE(waitUntil([&] { return beneath.presses == 1; })) << "the strip swallowed the click";
+  ASSERT_TRUE(waitUntil([&] { return beneath.presses() == 1; })) << "the strip swallowed the click";
 
   // The pointer rests on the panel; switching tools hides nothing, so it never leaves.
   const auto panel = probe.rootPosition(toolbar.window()->winId(), QPoint(4, 30));

@@ -230,6 +230,9 @@ void PlatformWindow::applyKind() {
 void PlatformWindow::setVeiled(bool veiled) {
   if (veiled_ == veiled) return;
   veiled_ = veiled;
+  // A compositor may keep the shape it read at the map: fully transparent (EWMH
+  // _NET_WM_WINDOW_OPACITY) as well, which compositors follow as it changes.
+  if (QWindow* handle = widget_->windowHandle()) handle->setOpacity(veiled ? 0.0 : 1.0);
   applyShape();
 }
 
