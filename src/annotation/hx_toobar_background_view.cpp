@@ -2,22 +2,37 @@
 
 #include <QCursor>
 
+#include "platform/runloop/run_loop.h"
 #include "platform/view/hover_region.h"
 #include "shell/message/action_codes.h"
 
 HXToobarBackgroundView::HXToobarBackgroundView(halvex::annotation::MessageSender sender,
                                                QWidget* parent)
     : QWidget(parent), sender_(std::move(sender)) {
+  leaveWatch_ = std::make_unique<halvex::platform::TimerSource>(
+      halvex::platform::kCommonModes, std::chrono::milliseconds(200), true, [this] {
+        if (held_ || pointerIsInside()) return;
+        leaveWatch_->cancel();
+        report(false);
+      });
   hover_ = new halvex::platform::HoverRegion(
       this, {[this] { toolbarMouseEnter(true); }, [this] { toolbarMouseEnter(false); }, {}});
 }
+
+HXToobarBackgroundView::~HXToobarBackgroundView() = default;
 
 void HXToobarBackgroundView::toolbarMouseEnter(bool entered) {
   if (held_) return;
   // A pointer grab taken or given up elsewhere (the annotation cover's, while a drawing tool is
   // on) sends this window a crossing although the pointer stays where it was: asked where the
   // pointer is, such a leave is no crossing.
-  if (!entered && pointerIsInside()) return;
+  // Such a leave is followed by no other when the pointer really goes: its place is watched
+  // until then.
+  if (!entered && pointerIsInside()) {
+    leaveWatch_->start();
+    return;
+  }
+  leaveWatch_->cancel();
   report(entered);
 }
 
