@@ -283,6 +283,7 @@ void HXToolbarWindowController::saveAction() {
   const QRect rect = manager ? manager->coverWC().window()->geometry() : QRect();
   if (rect.isEmpty()) {
     UILogImpl("UI", UILogLevelWarning, "annotation save: no cover window to capture");
+    showTip(false);
     return;
   }
   const std::string dateText = annotation::snapshotDateText(services_.now());
