@@ -323,7 +323,8 @@ void HXToolbarWindowController::showTip(bool saved) {
   ensureWindow();
   setToolbarTipText(*ui_,
                     TCPublicUtil::localizedString(saved ? "STR_MEETING_ANNOTATION_DOWNLOAD_TIP"
-                                                        : "STR_MEETING_ANNOTATION_SAVE_FAILED"));
+                                                        : "STR_MEETING_ANNOTATION_SAVE_FAILED"),
+                    saved);
   ui_->tipView->show();
   ui_->tipView->raise();
   updateWindowShape();

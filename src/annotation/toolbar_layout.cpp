@@ -191,11 +191,12 @@ void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
   layout.tipView->setIsRoundedCornerRightBottom(true);
   layout.tipView->setContentLeftRightInset(8);
   layout.tipView->setTapOfImageBetweenText(4);
-  layout.tipView->setSignImg(Halvex::imageNamed("wb_tool_save_tip").toImage());
-  setToolbarTipText(layout, layout.tipView->textString());
+  setToolbarTipText(layout, layout.tipView->textString(), true);
 }
 
-void setToolbarTipText(ToolbarLayout& layout, const QString& text) {
+void setToolbarTipText(ToolbarLayout& layout, const QString& text, bool saved) {
+  // The tick belongs to the saved note only.
+  layout.tipView->setSignImg(saved ? Halvex::imageNamed("wb_tool_save_tip").toImage() : QImage());
   layout.tipView->setTextString(text);
   const int tipWidth = static_cast<int>(layout.tipView->getCornerViewWidth()) + 5;
   layout.tipView->setGeometry((layout.backView->width() - tipWidth) / 2,

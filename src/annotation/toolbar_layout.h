@@ -39,8 +39,9 @@ void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
 // Marks the chip of the chosen colour (1 to 4) with a bright ring; the others keep a faint one.
 void markChosenColor(ToolbarLayout& layout, int colorIndex);
 bool isChipMarked(const ToolbarLayout& layout, int colorIndex);
-// Shows `text` in the tip (the saved note, or why a save failed), centred below the panel.
-void setToolbarTipText(ToolbarLayout& layout, const QString& text);
+// Shows `text` in the tip (the saved note with its tick, or the failure text without), centred
+// below the panel.
+void setToolbarTipText(ToolbarLayout& layout, const QString& text, bool saved);
 // Puts the window at the top centre of the main screen, below where the content bar stands.
 void placeToolbarWindow(QWidget* window);
 // The parts of the window that show now (panel, palette, tip): its shape without a compositor.
