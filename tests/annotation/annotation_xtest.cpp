@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 
 #include "annotation/hx_toobar_button.h"
 #include "annotation/hx_toolbar_window_controller.h"
@@ -40,7 +41,8 @@ const QColor kBlink(200, 160, 40);
 // it changes its colour every 150 ms.
 class Beneath {
  public:
-  Beneath() {
+  // Full screen: asks a window manager for it (EWMH _NET_WM_STATE_FULLSCREEN), as presenters do.
+  explicit Beneath(bool fullScreen = false) {
     connection_ = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection_)) return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
@@ -49,6 +51,12 @@ class Beneath {
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1000, 700, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    if (fullScreen) {
+      const xcb_atom_t state = atom("_NET_WM_STATE");
+      const xcb_atom_t full = atom("_NET_WM_STATE_FULLSCREEN");
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, state, XCB_ATOM_ATOM, 32, 1,
+                          &full);
+    }
     xcb_map_window(connection_, window_);
     xcb_flush(connection_);
     blink.setInterval(150);
@@ -77,6 +85,14 @@ class Beneath {
   QTimer blink;
 
  private:
+  xcb_atom_t atom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+  }
   static std::uint32_t pixel(const QColor& c) {
     return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) |
            std::uint32_t(c.blue());
@@ -446,4 +462,86 @@ TEST_P(AnnotationXTest, SnapshotHoldsTheStrokesAndBeneathButNotTheToolbar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositor, AnnotationXTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "xcompmgr" : "none"; });
+
+namespace {
+
+// A window manager (openbox) with a focused full-screen application beneath the cover, with and
+// without a compositor: the desktop where snapshots lost their strokes.
+class AnnotationDesktopXTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    HX_REQUIRE_X();
+    ASSERT_TRUE(probe.connected());
+    HX_SET_UP_WINDOW_MANAGER(probe, windowManager, true);
+    if (GetParam()) {
+      compositor.start("xcompmgr", {});
+      HX_REQUIRE(compositor.waitForStarted(5000), "xcompmgr");
+      HX_REQUIRE(waitUntil([] { return Compositing::instance().isActive(); }), "xcompmgr");
+    }
+    beneath = std::make_unique<Beneath>(true);
+    ASSERT_TRUE(waitUntil([&] {
+      return near(screenPixel({1430, 890}), kBeneath);
+    })) << "the application fills the screen";
+  }
+  void TearDown() override {
+    manager.hide();
+    if (compositor.state() != QProcess::NotRunning) {
+      compositor.terminate();
+      compositor.waitForFinished(5000);
+    }
+    beneath.reset();
+    windowManager.stop(probe);
+  }
+
+  halvex::test::X11Probe probe;
+  halvex::test::WindowManagerProcess windowManager;
+  QProcess compositor;
+  std::unique_ptr<Beneath> beneath;
+  std::vector<JsonValue> sent;
+  ScreenCaptureManager manager{[this](const JsonValue& m) { sent.push_back(m); }};
+};
+
+}  // namespace
+
+TEST_P(AnnotationDesktopXTest, SnapshotOverAFullScreenApplicationHoldsTheStrokes) {
+  QTemporaryDir home;
+  const QString downloads = QDir(home.path()).filePath("Downloads");
+  std::vector<JsonValue> toolbarSent;
+  ToolbarServices services;
+  services.sender = [&](const JsonValue& m) { toolbarSent.push_back(m); };
+  services.coverManager = [this] { return &manager; };
+  services.downloadFolder = [&] { return downloads; };
+  HXToolbarWindowController toolbar(services);
+  manager.show(std::string("me"));
+  manager.recieveMessage(
+      {{kActionTarget, 8}, {kActionType, 26}, {kActionValue, strokeLine(1, 300)}});
+  toolbar.show();  // the pen
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
+  pumpEventsFor(500ms);
+  ASSERT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
+                       "mousemove", "288", "180", "mouseup", "1"}));
+  ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
+  ASSERT_TRUE(waitUntil([] {
+    return near(screenPixel({244, 152}), QColor(255, 102, 102), 40);
+  })) << "the pen stroke on screen: "
+      << screenPixel({244, 152}).name().toStdString();
+
+  toolbar.saveAction();
+  ASSERT_TRUE(waitUntil([&] { return !QDir(downloads).entryList(QDir::Files).isEmpty(); }));
+  const QImage png(QDir(downloads).filePath(QDir(downloads).entryList(QDir::Files)[0]));
+  EXPECT_TRUE(near(png.pixelColor(200, 270), QColor(255, 102, 102), 40))
+      << "the remote stroke: " << png.pixelColor(200, 270).name().toStdString();
+  EXPECT_TRUE(near(png.pixelColor(244, 152), QColor(255, 102, 102), 40))
+      << "the pen stroke: " << png.pixelColor(244, 152).name().toStdString();
+  EXPECT_TRUE(near(png.pixelColor(600, 600), kBeneath))
+      << png.pixelColor(600, 600).name().toStdString();
+  // After the save the strokes are still on top of the application.
+  pumpEventsFor(500ms);
+  EXPECT_TRUE(near(screenPixel({200, 270}), QColor(255, 102, 102), 40))
+      << screenPixel({200, 270}).name().toStdString();
+  EXPECT_FALSE(std::any_of(toolbarSent.begin(), toolbarSent.end(), isHover));
+}
+
+INSTANTIATE_TEST_SUITE_P(Openbox, AnnotationDesktopXTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "xcompmgr" : "none"; });
