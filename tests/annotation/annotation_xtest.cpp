@@ -388,6 +388,36 @@ TEST_P(AnnotationXTest, ToolbarsTransparentStripLetsClicksThroughAndToolSwitches
   EXPECT_FALSE(std::any_of(toolbarSent.begin(), toolbarSent.end(), isHover));
 }
 
+TEST_P(AnnotationXTest, ToolbarGripDragsWhileThePenIsOn) {
+  ToolbarServices services;
+  services.sender = [](const JsonValue&) {};
+  services.coverManager = [this] { return &manager; };
+  HXToolbarWindowController toolbar(services);
+  manager.show(std::string("me"));
+  toolbar.show();  // the pen
+  toolbar.window()->move(200, 200);
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
+  waitUntilDrawing();
+  const auto grip = probe.rootPosition(toolbar.window()->winId(), QPoint(10, 30));
+  ASSERT_TRUE(grip.has_value());
+  // One long jump: the pointer outruns the window at once (its motion is reported to the cover,
+  // and must still reach the window pressed).
+  const QPoint to = *grip + QPoint(300, 200);
+  ASSERT_TRUE(xdotool({"mousemove", QString::number(grip->x()), QString::number(grip->y()),
+                       "mousedown", "1", "sleep", "0.2", "mousemove", QString::number(to.x()),
+                       QString::number(to.y()), "sleep", "0.2", "mouseup", "1"}));
+  EXPECT_TRUE(waitUntil([&] {
+    return probe.rootPosition(toolbar.window()->winId(), QPoint(10, 30)) == to;
+  })) << "the toolbar did not follow";
+  pumpEventsFor(300ms);
+  EXPECT_TRUE(sent.empty()) << "the drag drew";
+  EXPECT_EQ(beneath.presses(), 0);
+  // The cover holds the pointer again: a drag beside the toolbar draws.
+  ASSERT_TRUE(xdotool(
+      {"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120", "mouseup", "1"}));
+  EXPECT_TRUE(waitUntil([&] { return sent.size() >= 2; }));
+}
+
 TEST_P(AnnotationXTest, RemoteStrokesShowAndTheScreenBeneathStaysVisible) {
   manager.show(std::string("me"));
   manager.recieveMessage({{"useMouse", true}});
