@@ -236,12 +236,25 @@ void PlatformWindow::applyKind() {
   xcb_flush(connection);
 }
 
+void PlatformWindow::setVeiled(bool veiled) {
+  if (veiled_ == veiled) return;
+  veiled_ = veiled;
+  // A compositor may keep the shape it read at the map: fully transparent (EWMH
+  // _NET_WM_WINDOW_OPACITY) as well, which compositors follow as it changes.
+  if (QWindow* handle = widget_->windowHandle()) handle->setOpacity(veiled ? 0.0 : 1.0);
+  applyShape();
+}
+
 void PlatformWindow::applyShape() {
   QWindow* handle = widget_->windowHandle();
   // Shapes are X's: other platforms (the offscreen one of tests and pictures) have no masks and
   // would warn at each change.
   if (!handle || !onX11()) return;
-  handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
+  // Veiled: one pixel outside the window (no shape at all would show it whole).
+  if (veiled_)
+    handle->setMask(QRegion(-1, -1, 1, 1));
+  else
+    handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
   // Now, not at Qt's next flush: a click right after must meet the new shape.
   if (xcb_connection_t* connection = x11::windowConnection()) xcb_flush(connection);
 }

@@ -108,6 +108,11 @@ class PlatformWindow : public QObject {
   void clearInputRegion();
   // True when the window is transparent and no compositing manager runs.
   bool needsVisibleShape() const;
+  // Shows nothing and takes no input while staying mapped, with or without a compositor: a
+  // screen read that must leave the window out uses it instead of ordering the window out, which
+  // window managers answer by refocusing and restacking (and which ends a pointer grab).
+  void setVeiled(bool veiled);
+  bool isVeiled() const { return veiled_; }
 
   // The frame in y-up global coordinates.
   QRectF frame() const;
@@ -155,6 +160,7 @@ class PlatformWindow : public QObject {
   Spaces spaces_ = Spaces::ActiveSpace;
   bool ignoresMouse_ = false;
   bool hasVisibleShape_ = false;
+  bool veiled_ = false;
   bool hasInputRegion_ = false;
   QRegion inputRegion_;
   QRegion visibleShape_;
