@@ -11,6 +11,8 @@
 #include "platform/window/platform_window.h"
 #include "share_select/hx_share_select_window.h"
 #include "share_select/share_plan.h"
+#include "share_select/share_select_caption.h"
+#include "share_select/share_select_grid.h"
 #include "share_select/share_select_grid_view.h"
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
@@ -48,6 +50,32 @@ HXShareSelectWindowController::HXShareSelectWindowController(ShareSelectServices
   pictures_ = std::make_unique<SourcePictureLoader>(
       services_.sources, [this](const PictureRequest& request, const QImage& picture,
                                 const QImage& icon) { pictureArrived(request, picture, icon); });
+  if (services_.prepareWhenIdle) {
+    // After what start-up still has to do, once; a show message that comes first loads the
+    // window itself.
+    std::weak_ptr<bool> alive = alive_;
+    RunLoop::main().deferInDefaultMode([this, alive] {
+      const auto token = alive.lock();
+      if (token && *token) prepare();
+    });
+  }
+}
+
+void HXShareSelectWindowController::prepare() {
+  auto sources = services_.sources;
+  modelsQueue_->async([sources] { sources->prepare(); });
+  const bool loaded = window_ != nullptr;
+  loadWindow();
+  if (loaded) return;
+  // Drawn once off screen: the style is polished and the fonts and glyphs of the window, a cell
+  // and a caption are loaded now rather than at the first show.
+  window_->grab();
+  HXShareSelectCellView cell(window_->flippedView());
+  cell.resize(share_select_grid::cellFrame(0).size());
+  ShareSelectCaption caption(QStringLiteral(" Ag"), window_->flippedView());
+  caption.resize(share_select_grid::captionFrame(0).size());
+  cell.grab();
+  caption.grab();
 }
 
 HXShareSelectWindowController::~HXShareSelectWindowController() {
@@ -72,7 +100,7 @@ void HXShareSelectWindowController::loadWindow() {
   halvex::platform::WindowOptions options;
   options.kind = halvex::platform::WindowKind::ShareSelect;
   options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::Picker);
-  options.spaces = halvex::platform::Spaces::AllSpaces;
+  options.spaces = halvex::platform::Spaces::FollowsActiveSpace;
   options.movableByBackground = true;
   PlatformWindow::attach(window_, options);
   grid_ = std::make_unique<ShareSelectGridView>(window_);
@@ -238,6 +266,12 @@ void HXShareSelectWindowController::adoptLists(SourceLists lists) {
 void HXShareSelectWindowController::pictureArrived(const PictureRequest& request,
                                                    const QImage& picture, const QImage& icon) {
   if (--picturesPending_ == 0) services_.sources->releaseRedirection();
+  // A display stays offered without its picture (sharing it may still work); the failure is
+  // logged the first time only, as every rebuild would meet it again.
+  if (request.shareType == HXShareTypeDisplay && picture.isNull() &&
+      displaysWithoutPicture_.insert(request.uniqueId).second) {
+    UILogImpl("UI", 3, "share app: failed to create bitmap image rep");
+  }
   // Every model and cell of that source takes it, also after a rebuild that still lists it.
   for (const CellModelPtr& model : lists_.cells) {
     if (model->shareType == request.shareType && model->uniqueId == request.uniqueId &&

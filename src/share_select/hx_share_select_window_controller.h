@@ -3,6 +3,7 @@
 #include <QObject>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
  public:
   explicit HXShareSelectWindowController(ShareSelectServices services);
   ~HXShareSelectWindowController() override;
+
+  // Makes ready what the first show would otherwise wait for: the window (native window, style,
+  // fonts) on the main thread, the sources' connections on the list worker. Nothing runs after
+  // it: an idle program stays idle.
+  void prepare();
 
   void showShareSelect() override;
   void hideShareSelect() override;
@@ -85,6 +91,7 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   bool preselectedBeforeLoad_ = false;
   bool visibleRedirectHeld_ = false;
   int picturesPending_ = 0;
+  std::set<std::int64_t> displaysWithoutPicture_;  // displays whose failed picture was logged
   std::unique_ptr<halvex::platform::TimerSource> _audioCaptureTimer;
   std::unique_ptr<SourcePictureLoader> pictures_;
   // Last member: its destructor runs what is queued and joins before the rest goes.
