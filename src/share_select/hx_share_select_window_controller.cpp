@@ -7,6 +7,7 @@
 #include "kit/buttons/hx_hover_button.h"
 #include "kit/categories/halvex_image.h"
 #include "kit/categories/tc_extention.h"
+#include "kit/labels/hx_flipped_view.h"
 #include "platform/geometry/screens.h"
 #include "platform/window/platform_window.h"
 #include "share_select/hx_share_select_window.h"
@@ -174,6 +175,7 @@ void HXShareSelectWindowController::showShareSelect() {
     return;
   }
   _bShowedShareSelect = true;
+  readSourcesAhead();
   loadWindow();
   // Covered windows keep their own contents from now until the picker goes.
   setRedirectHeld(true);
@@ -203,10 +205,39 @@ void HXShareSelectWindowController::_getModelArray() {
   std::vector<halvex::platform::DisplaySource> displays;
   std::vector<halvex::platform::WindowSource> windows;
   if (inputs.contentEnable) {
-    displays = services_.sources->displays();
-    windows = services_.sources->windows();
+    if (auto reading = takeSourcesReadAhead()) {
+      displays = std::move(reading->displays);
+      windows = std::move(reading->windows);
+    } else {
+      displays = services_.sources->displays();
+      windows = services_.sources->windows();
+    }
   }
   adoptLists(buildSourceLists(inputs, displays, windows));
+}
+
+void HXShareSelectWindowController::readSourcesAhead() {
+  auto done = std::make_shared<std::promise<SourceReading>>();
+  readAhead_ = done->get_future().share();
+  auto sources = services_.sources;
+  modelsQueue_->async([sources, done] {
+    SourceReading reading;
+    reading.displays = sources->displays();
+    reading.windows = sources->windows();
+    reading.readAt = std::chrono::steady_clock::now();
+    done->set_value(std::move(reading));
+  });
+}
+
+std::optional<HXShareSelectWindowController::SourceReading>
+HXShareSelectWindowController::takeSourcesReadAhead() {
+  // The sources message comes right after the show; a reading older than this no longer shows
+  // the desktop the user sees.
+  constexpr auto kFreshFor = std::chrono::seconds(1);
+  if (!readAhead_.valid()) return std::nullopt;
+  const std::shared_future<SourceReading> reading = std::exchange(readAhead_, {});
+  if (std::chrono::steady_clock::now() - reading.get().readAt > kFreshFor) return std::nullopt;
+  return reading.get();
 }
 
 void HXShareSelectWindowController::rebuildInBackground() {

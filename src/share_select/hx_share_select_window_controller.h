@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +70,15 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   void _initUI();
   SourceListInputs snapshotInputs() const;
   void _getModelArray();
+  // What the window system reports, read ahead on the list worker at a show: the sources
+  // message that follows builds its lists from it rather than waiting for the server then.
+  struct SourceReading {
+    std::vector<halvex::platform::DisplaySource> displays;
+    std::vector<halvex::platform::WindowSource> windows;
+    std::chrono::steady_clock::time_point readAt;
+  };
+  void readSourcesAhead();
+  std::optional<SourceReading> takeSourcesReadAhead();
   void rebuildInBackground();
   void adoptLists(SourceLists lists);
   void _addSubviews();
@@ -92,6 +104,7 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   bool visibleRedirectHeld_ = false;
   int picturesPending_ = 0;
   std::set<std::int64_t> displaysWithoutPicture_;  // displays whose failed picture was logged
+  std::shared_future<SourceReading> readAhead_;    // set on the list worker, taken here
   std::unique_ptr<halvex::platform::TimerSource> _audioCaptureTimer;
   std::unique_ptr<SourcePictureLoader> pictures_;
   // Last member: its destructor runs what is queued and joins before the rest goes.

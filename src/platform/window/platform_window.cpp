@@ -282,7 +282,9 @@ void PlatformWindow::applySpaces() {
   xcb_connection_t* connection = x11::windowConnection();
   if (!connection || !widget_->windowHandle()) return;
   const auto window = static_cast<xcb_window_t>(widget_->winId());
-  const bool managedAndMapped = !options_.overrideRedirect && x11::hasWindowManager(connection) &&
+  // A hidden window is not mapped (Qt unmapped it): the show path asks the server nothing.
+  const bool managedAndMapped = widget_->isVisible() && !options_.overrideRedirect &&
+                                x11::hasWindowManager(connection) &&
                                 x11::isViewable(connection, window);
   if (spaces_ == Spaces::AllSpaces) {
     x11::setDesktop(connection, window, managedAndMapped, &x11::kAllDesktops);
