@@ -1,9 +1,9 @@
 // Enumeration, pictures and the picker itself against real X clients, with and without a window
 // manager and a compositing manager.
 #include <gtest/gtest.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <xcb/randr.h>
-#include <sys/uio.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -329,11 +329,11 @@ TEST_P(ShareSourcesXTest, PickerShowsAndSharesAClientSideDecoratedWindowWithoutI
     const auto at = probe.rootPosition(pickerId, cell->mapTo(window, local));
     if (!at) return std::nullopt;
     xcb_connection_t* c = probe.connection();
-    auto* reply = xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(), static_cast<std::int16_t>(at->x()),
-                      static_cast<std::int16_t>(at->y()), 1, 1, ~0u),
-        nullptr);
+    auto* reply = xcb_get_image_reply(c,
+                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(),
+                                                    static_cast<std::int16_t>(at->x()),
+                                                    static_cast<std::int16_t>(at->y()), 1, 1, ~0u),
+                                      nullptr);
     std::optional<std::uint32_t> value;
     if (reply && xcb_get_image_data_length(reply) >= 4) {
       std::uint32_t pixel = 0;
