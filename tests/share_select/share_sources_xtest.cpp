@@ -357,6 +357,64 @@ TEST_P(ShareSourcesXTest, PickerShowsAndSharesAClientSideDecoratedWindowWithoutI
   EXPECT_EQ(model["bounds"], "{{524, 274}, {452, 292}}");
 }
 
+// The picker is on the desktop the user is on, not on every desktop, and goes along when the
+// user switches to another one.
+TEST_P(ShareSourcesXTest, PickerGoesWithTheUserToAnotherDesktop) {
+  if (!GetParam().manager) GTEST_SKIP() << "desktops need a window manager";
+  const auto desktops = probe.cardinal(probe.root(), "_NET_NUMBER_OF_DESKTOPS");
+  ASSERT_TRUE(desktops && *desktops >= 2) << "openbox offers one desktop";
+  const std::uint32_t red = helper.createWindow("Red notes", kRed, 40, 40, 300, 200);
+  ASSERT_TRUE(waitListed(red));
+  ShareSelectServices services;
+  services.sources = sources;
+  services.screenCapture = [] { return nullptr; };
+  services.sendMessageToMainApp = [](const JsonValue&) {};
+  services.sendJsonWithId33 = [](const JsonValue&) {};
+  services.canRecordScreen = [] { return true; };
+  HXShareSelectWindowController controller(std::move(services));
+  controller.showShareSelect();
+  const auto pickerId = static_cast<xcb_window_t>(controller.window()->winId());
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(pickerId); }));
+  const std::uint32_t first = probe.cardinal(probe.root(), "_NET_CURRENT_DESKTOP").value_or(0);
+  EXPECT_TRUE(waitUntil([&] { return probe.cardinal(pickerId, "_NET_WM_DESKTOP") == first; }))
+      << "on every desktop: " << probe.cardinal(pickerId, "_NET_WM_DESKTOP").value_or(0);
+
+  // The user switches, as a pager asks: the other application's window stays behind, the
+  // picker comes along and is on screen there (its title bar's white on the root).
+  const std::uint32_t second = first == 0 ? 1 : 0;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = probe.root();
+  event.type = probe.atom("_NET_CURRENT_DESKTOP");
+  event.data.data32[0] = second;
+  xcb_send_event(probe.connection(), 0, probe.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(probe.connection());
+  ASSERT_TRUE(waitUntil([&] { return !probe.isViewable(red); })) << "no desktop switch";
+  EXPECT_TRUE(waitUntil([&] {
+    return probe.cardinal(pickerId, "_NET_WM_DESKTOP") == second && probe.isViewable(pickerId);
+  }));
+  const auto title = probe.rootPosition(pickerId, QPoint(20, 10));
+  ASSERT_TRUE(title);
+  xcb_connection_t* c = probe.connection();
+  EXPECT_TRUE(waitUntil([&] {
+    auto* reply =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(),
+                                          static_cast<std::int16_t>(title->x()),
+                                          static_cast<std::int16_t>(title->y()), 1, 1, ~0u),
+                            nullptr);
+    std::uint32_t pixel = 0;
+    if (reply && xcb_get_image_data_length(reply) >= 4) {
+      std::memcpy(&pixel, xcb_get_image_data(reply), 4);
+    }
+    std::free(reply);
+    return (pixel & 0xFFFFFF) == 0xFFFFFF;
+  }));
+}
+
 std::string setupName(const ::testing::TestParamInfo<Setup>& info) {
   return std::string(info.param.manager ? "UnderOpenbox" : "WithoutManager") +
          (info.param.compositor ? "Composited" : "Plain");
