@@ -90,6 +90,7 @@ HXShareSelectWindowController::~HXShareSelectWindowController() {
 
 void HXShareSelectWindowController::waitForBackgroundWork() {
   modelsQueue_->drain();
+  startPictures();
   pictures_->waitForDone();
 }
 
@@ -177,8 +178,8 @@ void HXShareSelectWindowController::showShareSelect() {
   _bShowedShareSelect = true;
   readSourcesAhead();
   loadWindow();
-  // Covered windows keep their own contents from now until the picker goes.
-  setRedirectHeld(true);
+  // Redirection waits for the pictures (startPictures): the server takes a while to redirect
+  // every window, and nothing of the show must queue behind it.
   if (auto* platform = PlatformWindow::of(window_)) platform->makeKeyAndOrderFront();
 }
 
@@ -287,11 +288,28 @@ void HXShareSelectWindowController::adoptLists(SourceLists lists) {
   }
   lists.toPicture.clear();
   lists_ = std::move(lists);
-  if (!requests.empty()) {
-    if (picturesPending_ == 0) services_.sources->holdRedirection();
-    picturesPending_ += static_cast<int>(requests.size());
-    pictures_->load(requests);
-  }
+  if (requests.empty()) return;
+  // Started on a later turn, after the grid just built has been painted: the X server handles
+  // requests in order, so the grid reaches the screen before the redirection the pictures need.
+  const bool queued = !picturesToStart_.empty();
+  picturesToStart_.insert(picturesToStart_.end(), requests.begin(), requests.end());
+  if (queued) return;
+  std::weak_ptr<bool> alive = alive_;
+  RunLoop::post([this, alive] {
+    const auto token = alive.lock();
+    if (token && *token) startPictures();
+  });
+}
+
+void HXShareSelectWindowController::startPictures() {
+  if (picturesToStart_.empty()) return;
+  const std::vector<PictureRequest> requests = std::exchange(picturesToStart_, {});
+  // Covered windows keep their own contents from now until the picker goes (and while these
+  // are read).
+  if (window_ && window_->isVisible()) setRedirectHeld(true);
+  if (picturesPending_ == 0) services_.sources->holdRedirection();
+  picturesPending_ += static_cast<int>(requests.size());
+  pictures_->load(requests);
 }
 
 void HXShareSelectWindowController::pictureArrived(const PictureRequest& request,

@@ -86,6 +86,7 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   void shareModel(const CellModelPtr& model);
   void _shareSelectDoubleClick(JsonValue value);
   void _audioCaptureEnable();
+  void startPictures();
   void pictureArrived(const PictureRequest& request, const QImage& picture, const QImage& icon);
   void setRedirectHeld(bool held);
   void orderOut();
@@ -103,6 +104,7 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   bool preselectedBeforeLoad_ = false;
   bool visibleRedirectHeld_ = false;
   int picturesPending_ = 0;
+  std::vector<PictureRequest> picturesToStart_;    // waiting for the grid to be painted
   std::set<std::int64_t> displaysWithoutPicture_;  // displays whose failed picture was logged
   std::shared_future<SourceReading> readAhead_;    // set on the list worker, taken here
   std::unique_ptr<halvex::platform::TimerSource> _audioCaptureTimer;
