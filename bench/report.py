@@ -36,6 +36,21 @@ ROWS = [
     ("P6 picker show to grid, ms", "share_select_bench", "BM_ShowToGrid", None, "< 50 ms"),
     ("P6 20 window pictures, ms", "share_select_bench",
      "BM_Pictures", "BM_PlainGetImage", "< 200 ms"),
+    ("P7 picker from outside, first show: grid, ms", "picker_show_bench",
+     "BM_FirstShow", None, "< 50 ms"),
+    ("P7 first show: grid, worst, ms", "picker_show_bench",
+     "BM_FirstShow:grid_max_ms", None, "< 50 ms"),
+    ("P7 first show: every picture, ms", "picker_show_bench",
+     "BM_FirstShow:pictures_ms", None, "< 200 ms"),
+    ("P7 first show: every picture, worst, ms", "picker_show_bench",
+     "BM_FirstShow:pictures_max_ms", None, "< 200 ms"),
+    ("P7 later shows: grid, ms", "picker_show_bench", "BM_LaterShow", None, "< 50 ms"),
+    ("P7 later shows: grid, worst, ms", "picker_show_bench",
+     "BM_LaterShow:grid_max_ms", None, "< 50 ms"),
+    ("P7 later shows: every picture, ms", "picker_show_bench",
+     "BM_LaterShow:pictures_ms", None, "< 200 ms"),
+    ("P7 later shows: every picture, worst, ms", "picker_show_bench",
+     "BM_LaterShow:pictures_max_ms", None, "< 200 ms"),
 ]
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}

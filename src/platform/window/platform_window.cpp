@@ -77,6 +77,8 @@ PlatformWindow::PlatformWindow(QWidget* window, const WindowOptions& options)
   connect(&RootWatch::instance(), &RootWatch::reparented, this, [this](std::uint32_t window) {
     if (window == widget_->internalWinId()) framed();
   });
+  connect(&RootWatch::instance(), &RootWatch::currentDesktopChanged, this,
+          [this] { followCurrentDesktop(); });
   applySpaces();
   setMovableByBackground(options_.movableByBackground);
 }
@@ -304,7 +306,9 @@ void PlatformWindow::applySpaces() {
   xcb_connection_t* connection = x11::windowConnection();
   if (!connection || !widget_->windowHandle()) return;
   const auto window = static_cast<xcb_window_t>(widget_->winId());
-  const bool managedAndMapped = !options_.overrideRedirect && x11::hasWindowManager(connection) &&
+  // A hidden window is not mapped (Qt unmapped it): the show path asks the server nothing.
+  const bool managedAndMapped = widget_->isVisible() && !options_.overrideRedirect &&
+                                x11::hasWindowManager(connection) &&
                                 x11::isViewable(connection, window);
   if (spaces_ == Spaces::AllSpaces) {
     x11::setDesktop(connection, window, managedAndMapped, &x11::kAllDesktops);
@@ -316,6 +320,17 @@ void PlatformWindow::applySpaces() {
     // Unmapped: without the property the manager puts the window on the current desktop.
     x11::setDesktop(connection, window, false, nullptr);
   }
+  xcb_flush(connection);
+}
+
+void PlatformWindow::followCurrentDesktop() {
+  if (spaces_ != Spaces::FollowsActiveSpace || options_.overrideRedirect || !isVisible()) return;
+  xcb_connection_t* connection = x11::windowConnection();
+  if (!connection || !x11::hasWindowManager(connection)) return;
+  // The manager has just hidden the window with the desktop it was on (so it is not viewable
+  // now): ask it to move the window to the desktop the user went to.
+  const std::uint32_t current = x11::currentDesktop(connection);
+  x11::setDesktop(connection, static_cast<xcb_window_t>(widget_->winId()), true, &current);
   xcb_flush(connection);
 }
 

@@ -17,6 +17,9 @@ namespace halvex::platform {
 enum class Spaces {
   ActiveSpace,  // the desktop that is current when it is shown (the window manager's default)
   AllSpaces,    // every desktop: EWMH _NET_WM_DESKTOP 0xFFFFFFFF (sticky)
+  // The desktop the user is on: shown there, and while shown moved along to each desktop the
+  // user switches to (the window goes with the user instead of staying behind or showing on all).
+  FollowsActiveSpace,
 };
 
 // The X window id of a top-level window, as handed to the main client; 0 when there is none.
@@ -150,6 +153,7 @@ class PlatformWindow : public QObject {
   void applyKind();
   void framed();
   void applySpaces();
+  void followCurrentDesktop();
   void show(bool activate);
   void activateOnClick(unsigned long time);
   void restack();
