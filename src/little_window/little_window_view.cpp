@@ -8,12 +8,16 @@
 #include "kit/categories/tc_extention.h"
 #include "kit/labels/hx_tool_tip_view.h"
 #include "little_window/hx_video_view.h"
+#include "little_window/little_window_alert.h"
 #include "platform/view/system_font.h"
 
 using halvex::little_window::kBarHeight;
 using halvex::little_window::kWindowWidth;
 
 namespace {
+
+// Below a tile's centred name (30 to 52 from its top).
+constexpr int kOnHoldTitleTop = 58;
 
 QWidget* filledView(QWidget* parent, std::int32_t rgb, float alpha) {
   auto* view = new QWidget(parent);
@@ -75,6 +79,8 @@ LittleWindowView::LittleWindowView() {
   tooltipView_ = new HXToolTipView(this);
   tooltipView_->resize(tooltipView_->width(), 22);
   tooltipView_->hide();
+  alert_ = new LittleWindowAlert(this);
+  alert_->setObjectName("HXMoreLittleMicAlert");
   applyLayout(halvex::little_window::LittleLayout{halvex::little_window::kFirstLoadHeight, {}});
 }
 
@@ -93,12 +99,16 @@ void LittleWindowView::applyLayout(const halvex::little_window::LittleLayout& la
   }
   bottomView_->setGeometry(0, height - kBarHeight, kWindowWidth, kBarHeight);
   miniView_->setGeometry(0, height - kBarHeight, kWindowWidth, kBarHeight);
-  const int middle = kBarHeight + (height - 2 * kBarHeight) / 2;
-  nameLabelCenter_->setGeometry(0, middle - 24, kWindowWidth, 22);
-  stateLabelCenter_->setGeometry(0, middle + 2, kWindowWidth, 18);
+  // The on-hold texts go over the first tile's place, below the centred name it keeps showing
+  // (its state text, at the same height, is hidden while on hold).
+  const int tileTop = kBarHeight;
+  nameLabelCenter_->setGeometry(0, tileTop + kOnHoldTitleTop, kWindowWidth, 22);
+  stateLabelCenter_->setGeometry(0, tileTop + kOnHoldTitleTop + 24, kWindowWidth, 18);
   resize(kWindowWidth, height);
   toolbarView_->raise();
   tooltipView_->raise();
+  alert_->place();
+  alert_->raise();
 }
 
 void LittleWindowView::enterEvent(QEnterEvent*) {

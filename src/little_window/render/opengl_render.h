@@ -2,6 +2,7 @@
 
 #include <QOpenGLFunctions>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "little_window/render/render_frame.h"
@@ -41,6 +42,11 @@ class OpenGLRender : protected QOpenGLFunctions {
   bool checkError(const char* step);
   void print(const std::string& line);
   void printLimited(halvex::little_window::RepeatLimitedLog& gate);
+  struct RotationLine {
+    int rotation;
+    halvex::little_window::RepeatLimitedLog gate;
+  };
+  void printRotationLine(std::optional<RotationLine>& line, const char* text, int rotation);
   void clearToBlack();
 
   std::uint32_t viewportWidth_ = 1;
@@ -58,8 +64,14 @@ class OpenGLRender : protected QOpenGLFunctions {
   bool initialized_ = false;
 
   halvex::little_window::RepeatLimitedLog invalidLine_;
-  halvex::little_window::RepeatLimitedLog verticalLine_;
-  halvex::little_window::RepeatLimitedLog unsupportedLine_;
+  std::optional<RotationLine> verticalLine_;
+  std::optional<RotationLine> unsupportedLine_;
+  // What each texture's storage holds, so that a frame of the same size is uploaded in place.
+  struct TextureSize {
+    GLsizei width = 0;
+    GLsizei height = 0;
+  };
+  TextureSize textureSizes_[3];
   halvex::little_window::RepeatLimitedLog drawErrorLine_;
 };
 

@@ -18,7 +18,6 @@ class TCRenderSurface : public QOpenGLWidget {
 
  protected:
   void initializeGL() override { layer_->initializeGL(); }
-  void resizeGL(int, int) override { layer_->needsDraw_ = true; }
   void paintGL() override { layer_->paintGL(); }
 
  private:
@@ -35,11 +34,6 @@ bool platformOffersOpenGL() {
 TCRenderLayer::TCRenderLayer(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   if (platformOffersOpenGL()) surface_ = new TCRenderSurface(this);
-  clock_.start();
-  // Checked at about the display's refresh; the pacer lets through at most frameRate draws.
-  refresh_.setInterval(16);
-  refresh_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&refresh_, &QTimer::timeout, this, [this] { pollForFrame(); });
 }
 
 TCRenderLayer::~TCRenderLayer() {
@@ -106,33 +100,52 @@ halvex::little_window::VideoFrame TCRenderLayer::latestFrame() {
 }
 
 void TCRenderLayer::startRendering() {
+  std::lock_guard lock(frameMutex_);
   started_ = true;
-  needsDraw_ = true;
-  refresh_.start();
 }
 
 void TCRenderLayer::stopRendering() {
+  std::lock_guard lock(frameMutex_);
   started_ = false;
-  refresh_.stop();
+}
+
+bool TCRenderLayer::isStarted() const {
+  std::lock_guard lock(frameMutex_);
+  return started_;
+}
+
+void TCRenderLayer::setFrameRate(int rate) {
+  std::lock_guard lock(frameMutex_);
+  frameRate_ = rate;
+}
+
+int TCRenderLayer::frameRate() const {
+  std::lock_guard lock(frameMutex_);
+  return frameRate_;
 }
 
 void TCRenderLayer::setMirrored(bool mirrored) {
   if (mirrored_ == mirrored) return;
   mirrored_ = mirrored;
-  needsDraw_ = true;
+  std::lock_guard lock(frameMutex_);
+  redrawWanted_ = true;
 }
 
-void TCRenderLayer::pollForFrame() {
-  std::uint64_t serial;
-  {
-    std::lock_guard lock(frameMutex_);
-    serial = pending_.buffer ? frameSerial_ : 0;
-  }
-  const bool hasNews = serial != 0 && (serial != drawnSerial_ || needsDraw_);
-  if (pacer_.mayDraw(static_cast<double>(clock_.nsecsElapsed()) / 1e9, started_, frameRate_,
-                     hasNews) &&
-      surface_)
+bool TCRenderLayer::takeDrawTurn(double now, double slack) {
+  std::lock_guard lock(frameMutex_);
+  const bool hasNews = pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
+  if (!pacer_.mayDraw(now, started_, frameRate_, hasNews, slack)) return false;
+  turnSerial_ = frameSerial_;
+  redrawWanted_ = false;
+  return true;
+}
+
+void TCRenderLayer::requestDraw() {
+  ++drawRequests_;
+  if (surface_)
     surface_->update();
+  else
+    update();  // the processor's stand-in picture
 }
 
 void TCRenderLayer::initializeGL() {
@@ -166,13 +179,7 @@ void TCRenderLayer::paintGL() {
   }
   const qreal ratio = surface_->devicePixelRatioF();
   render_->resize(static_cast<unsigned>(width() * ratio), static_cast<unsigned>(height() * ratio));
-  halvex::little_window::VideoFrame frame;
-  std::uint64_t serial;
-  {
-    std::lock_guard lock(frameMutex_);
-    frame = pending_;
-    serial = frameSerial_;
-  }
+  const halvex::little_window::VideoFrame frame = latestFrame();
   if (!frame.buffer) {
     // Nothing handed over yet: black, and no draw attempted.
     gl->glClearColor(0, 0, 0, 1);
@@ -190,6 +197,4 @@ void TCRenderLayer::paintGL() {
   descriptor.data = frame.data();
   descriptor.length = frame.length;
   if (render_->draw(&descriptor, isContent_)) ++drawnFrames_;
-  drawnSerial_ = serial;
-  needsDraw_ = false;
 }
