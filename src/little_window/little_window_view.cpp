@@ -18,6 +18,7 @@ namespace {
 
 // Below a tile's centred name (30 to 52 from its top).
 constexpr int kOnHoldTitleTop = 58;
+constexpr int kOnHoldMargin = 8;
 
 QWidget* filledView(QWidget* parent, std::int32_t rgb, float alpha) {
   auto* view = new QWidget(parent);
@@ -57,7 +58,8 @@ LittleWindowView::LittleWindowView() {
   nameLabelCenter_->setAlignment(Qt::AlignCenter);
   nameLabelCenter_->hide();
   stateLabelCenter_ = plainLabel(this, 12, QColor(255, 255, 255, 230));
-  stateLabelCenter_->setAlignment(Qt::AlignCenter);
+  stateLabelCenter_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  stateLabelCenter_->setWordWrap(true);
   stateLabelCenter_->hide();
 
   toolbarView_ = filledView(this, 0x1C202A, 1);
@@ -103,7 +105,9 @@ void LittleWindowView::applyLayout(const halvex::little_window::LittleLayout& la
   // (its state text, at the same height, is hidden while on hold).
   const int tileTop = kBarHeight;
   nameLabelCenter_->setGeometry(0, tileTop + kOnHoldTitleTop, kWindowWidth, 22);
-  stateLabelCenter_->setGeometry(0, tileTop + kOnHoldTitleTop + 24, kWindowWidth, 18);
+  // The second line wraps once rather than run past the window's sides.
+  stateLabelCenter_->setGeometry(kOnHoldMargin, tileTop + kOnHoldTitleTop + 24,
+                                 kWindowWidth - 2 * kOnHoldMargin, 34);
   resize(kWindowWidth, height);
   toolbarView_->raise();
   tooltipView_->raise();

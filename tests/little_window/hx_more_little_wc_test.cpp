@@ -87,6 +87,20 @@ TEST_F(LittleWindowTest, StateBeforeTheWindowExistsIsAppliedWhenItIsBuilt) {
   EXPECT_TRUE(shows(view->micCIV(), "UnmuteMic"));
   EXPECT_TRUE(shows(view->cameraCIV(), "OpenCamera"));
   EXPECT_TRUE(view->videoView(0)->onHold());
+  // Clear of the first tile's centred name in every layout that shows the tile, and inside the
+  // window's width.
+  for (auto layout : {&HXMoreLittleWC::_littleAction, &HXMoreLittleWC::_multiAction}) {
+    (controller.*layout)();
+    const QLabel* name = view->videoView(0)->stateLabel1();
+    const QRect nameInWindow(name->mapTo(view, QPoint(0, 0)), name->size());
+    for (const QLabel* line : {view->nameLabelCenter(), view->stateLabelCenter()}) {
+      EXPECT_FALSE(line->geometry().intersects(nameInWindow));
+      EXPECT_LE(line->fontMetrics()
+                    .boundingRect(line->geometry(), Qt::TextWordWrap, line->text())
+                    .width(),
+                view->width());
+    }
+  }
 
   controller.recieveMessage(keyed(225, "0"));
   EXPECT_TRUE(view->nameLabelCenter()->isHidden());
