@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "kit/labels/hx_corner_view.h"
 #include "kit/labels/hx_text_view.h"
 #include "kit/labels/label_text.h"
 #include "little_window/render/tc_render_layer.h"
+#include "platform/log/system_log.h"
 #include "platform/runloop/run_loop.h"
 #include "shell/util/tc_public_util.h"
+#include "support/test_env.h"
 
 using namespace std::chrono_literals;
 using halvex::platform::RunLoop;
@@ -35,7 +41,23 @@ class VideoViewTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(VideoViewTest, LayoutStateShowsVideoOrStateTextAfterTheDelay) {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  halvex::platform::setSystemLogObserver([&](std::string_view line) {
+    std::lock_guard lock(mutex);
+    lines.emplace_back(line);
+  });
   tile.setLayoutState(6);
+  // Each change goes to the system log at once, in the form support scripts look for.
+  EXPECT_TRUE(halvex::test::waitUntil(
+      [&] {
+        std::lock_guard lock(mutex);
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+          return line.find("--78-- _layoutState = 6") != std::string::npos;
+        });
+      },
+      std::chrono::seconds(5)));
+  halvex::platform::setSystemLogObserver(nullptr);
   pass(299ms);
   EXPECT_TRUE(tile.videoLayer()->isHidden());
   pass(1ms);

@@ -91,6 +91,7 @@ TEST_F(RenderLayerTest, ACornerMarkerFollowsEveryTurnAndMirror) {
   };
   const Row rows[] = {{0, false, 0, 0}, {0, true, 1, 0}, {1, false, 1, 0}, {1, true, 0, 0},
                       {2, false, 1, 1}, {2, true, 0, 1}, {3, false, 0, 1}, {3, true, 1, 1}};
+  testing::internal::CaptureStdout();
   for (const Row& row : rows) {
     layer.setMirrored(row.mirror);
     const QImage image = draw(w, h, row.rotation, false, frame);
@@ -111,6 +112,11 @@ TEST_F(RenderLayerTest, ACornerMarkerFollowsEveryTurnAndMirror) {
   // A turn the renderer does not know is drawn upright.
   layer.setMirrored(false);
   const QImage upright = draw(w, h, 7, false, frame);
+  // The renderer's lines name the turn.
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("vertical video, r=1"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("vertical video, r=3"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("unsupported r=7"), std::string::npos) << printed;
   EXPECT_GT(qGray(upright.pixel(10, 10)), 230);
   EXPECT_LT(qGray(upright.pixel(230, 125)), 200);
 }

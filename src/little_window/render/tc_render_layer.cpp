@@ -190,10 +190,8 @@ void TCRenderLayer::paintGL() {
   descriptor.mirror = mirrored_;
   descriptor.width = frame.width > 0 ? static_cast<std::uint32_t>(frame.width) : 0;
   descriptor.height = frame.height > 0 ? static_cast<std::uint32_t>(frame.height) : 0;
-  // A turn outside 0..3 reaches the renderer as one it does not know, which draws it upright.
-  descriptor.rotation = (frame.rotation >= 0 && frame.rotation <= 3)
-                            ? static_cast<std::uint16_t>(frame.rotation)
-                            : std::uint16_t{0xFFFF};
+  // The turn's low 16 bits: one outside 0..3 is named in the renderer's line and drawn upright.
+  descriptor.rotation = static_cast<std::uint16_t>(static_cast<std::uint32_t>(frame.rotation));
   descriptor.data = frame.data();
   descriptor.length = frame.length;
   if (render_->draw(&descriptor, isContent_)) ++drawnFrames_;
