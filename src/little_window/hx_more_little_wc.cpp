@@ -343,10 +343,17 @@ void HXMoreLittleWC::_doSomethingRepeat() {
   const auto tickTime =
       displayLink_ ? displayLink_->currentTickTime() : std::chrono::steady_clock::now();
   const double now = std::chrono::duration<double>(tickTime.time_since_epoch()).count();
+  // The tiles share one surface, so they take their turns together: the window draws at the
+  // first tick at or after 1/15 s since its last draw, every tile with a new frame in that one
+  // pass, rather than a pass for each tile at a phase of its own.
+  bool news = false;
+  for (HXVideoView* sink : frameSinks_) news = news || (sink && sink->videoLayer()->hasNews());
   unsigned turns = 0;
-  for (int slot = 0; slot < lw::kSlotCount; ++slot) {
-    HXVideoView* sink = frameSinks_[static_cast<std::size_t>(slot)];
-    if (sink && sink->videoLayer()->takeDrawTurn(now, tickSlackSeconds_)) turns |= 1u << slot;
+  if (news && windowPacer_.mayDraw(now, true, HXVideoView::kFrameRate, true, tickSlackSeconds_)) {
+    for (int slot = 0; slot < lw::kSlotCount; ++slot) {
+      HXVideoView* sink = frameSinks_[static_cast<std::size_t>(slot)];
+      if (sink && sink->videoLayer()->takeDrawTurn(now, tickSlackSeconds_)) turns |= 1u << slot;
+    }
   }
   if (turns != 0) {
     halvex::platform::RunLoop::post([self = self_, turns] {

@@ -13,6 +13,7 @@
 #include "little_window/little_layout.h"
 #include "little_window/little_window_view.h"
 #include "little_window/more_little_reader.h"
+#include "little_window/render/render_pacer.h"
 #include "little_window/repeat_limited_log.h"
 #include "little_window/video_area.h"
 #include "shell/link/window_targets.h"
@@ -151,6 +152,8 @@ class HXMoreLittleWC : public LittleWindowTarget {
   // Half the link's tick period (seconds), set before the link starts: the pacing's slack.
   double tickSlackSeconds_ = 0.5 / 60;
   std::uint64_t framesDrawnAtShow_ = 0;  // main thread
+  // The window's drawing pace, owned by whichever thread ticks (as reader_).
+  halvex::little_window::RenderPacer windowPacer_;
   std::unique_ptr<halvex::platform::DisplayLink> displayLink_;
   std::unique_ptr<halvex::platform::TimerSource> refreshTimer_;
   // True while a window just shown settles in the place we gave it (see windowDidUpdate); ends

@@ -243,6 +243,8 @@ void HXVideoView::setOnHold(bool onHold) {
 }
 
 void HXVideoView::paintEvent(QPaintEvent*) {
+  // Where the video shows on the window's surface beneath, the tile paints nothing over it.
+  if (videoLayer_->isVisible() && videoLayer_->drawsOnSharedSurface()) return;
   QPainter painter(this);
   if (!background_.isNull())
     painter.drawTiledPixmap(rect(), background_);

@@ -9,6 +9,8 @@
 #include "kit/labels/hx_tool_tip_view.h"
 #include "little_window/hx_video_view.h"
 #include "little_window/little_window_alert.h"
+#include "little_window/render/tc_render_layer.h"
+#include "little_window/render/video_surface.h"
 #include "platform/view/system_font.h"
 
 using halvex::little_window::kBarHeight;
@@ -42,9 +44,15 @@ LittleWindowView::LittleWindowView() {
   setAttribute(Qt::WA_Hover);
   resize(kWindowWidth, halvex::little_window::kFirstLoadHeight);
 
+  // One GL surface beneath the tiles for all their video (where the platform has OpenGL).
+  if (TCRenderLayer::platformOffersOpenGL()) {
+    videoSurface_ = new VideoSurface(this);
+    videoSurface_->setGeometry(rect());
+  }
   for (int slot = 0; slot < 4; ++slot) {
     auto* tile = new HXVideoView(this);
     tile->hide();
+    if (videoSurface_) tile->videoLayer()->useSharedSurface(videoSurface_);
     tiles_[static_cast<std::size_t>(slot)] = tile;
   }
 
@@ -124,6 +132,10 @@ void LittleWindowView::leaveEvent(QEvent*) {
 }
 
 void LittleWindowView::resizeEvent(QResizeEvent*) {
+  if (videoSurface_) {
+    videoSurface_->setGeometry(rect());
+    videoSurface_->lower();
+  }
   // Rounded corners (radius 3) on every window, composited or not.
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), 3, 3);

@@ -11,6 +11,7 @@ class HXClickableImageView;
 class HXToolTipView;
 class HXVideoView;
 class LittleWindowAlert;
+class VideoSurface;
 
 // The floating video window's widgets, built in code in place of an interface file: the hover
 // toolbar (layout buttons left, camera and microphone right), the tiles under it, the speaker
@@ -38,6 +39,7 @@ class LittleWindowView : public QWidget {
   QLabel* stateLabelCenter() const { return stateLabelCenter_; }
   HXToolTipView* tooltipView() const { return tooltipView_; }
   LittleWindowAlert* alertView() const { return alert_; }
+  VideoSurface* videoSurface() const { return videoSurface_; }
   HXVideoView* videoView(int slot) const { return tiles_[static_cast<std::size_t>(slot)]; }
 
   // Places the tiles and strips for a layout and resizes the content to the layout's height.
@@ -71,5 +73,6 @@ class LittleWindowView : public QWidget {
   QLabel* stateLabelCenter_ = nullptr;
   HXToolTipView* tooltipView_ = nullptr;
   LittleWindowAlert* alert_ = nullptr;
+  VideoSurface* videoSurface_ = nullptr;  // none without OpenGL
   std::array<HXVideoView*, 4> tiles_{};
 };

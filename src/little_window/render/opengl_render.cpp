@@ -246,7 +246,11 @@ void OpenGLRender::cleanUp() {
 }
 
 void OpenGLRender::resize(unsigned int width, unsigned int height) {
-  glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  resizeAt(0, 0, width, height);
+}
+
+void OpenGLRender::resizeAt(int x, int y, unsigned int width, unsigned int height) {
+  glViewport(x, y, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
   viewportWidth_ = width;
   viewportHeight_ = height;
 }
@@ -256,7 +260,7 @@ void OpenGLRender::clearToBlack() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool OpenGLRender::draw(const RenderFrame* frame, bool isContent) {
+bool OpenGLRender::draw(const RenderFrame* frame, bool isContent, bool upload) {
   // A view with no area has nothing to show and a zero aspect would divide by zero.
   if (viewportWidth_ == 0 || viewportHeight_ == 0) return false;
   if (!initialized_ || !frame || !frameFits(*frame, maxTextureSize_)) {
@@ -309,6 +313,7 @@ bool OpenGLRender::draw(const RenderFrame* frame, bool isContent) {
     if (checkError(kActiveSteps[unit])) return printLimited(drawErrorLine_), false;
     glBindTexture(GL_TEXTURE_2D, textures_[unit]);
     TextureSize& held = textureSizes_[unit];
+    if (!upload && held.width == widths[unit] && held.height == heights[unit]) continue;
     if (held.width == widths[unit] && held.height == heights[unit]) {
       // Same size as the last frame: the texture's storage is reused, only its pixels change.
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, widths[unit], heights[unit], GL_LUMINANCE,

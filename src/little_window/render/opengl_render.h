@@ -23,9 +23,13 @@ class OpenGLRender : protected QOpenGLFunctions {
 
   virtual bool init();
   virtual void resize(unsigned int width, unsigned int height);
+  // The same with the viewport's lower-left corner at (x, y): a tile's place on a surface that
+  // several tiles share.
+  void resizeAt(int x, int y, unsigned int width, unsigned int height);
   // Draws the frame, or opaque black for a frame that cannot be drawn; false when nothing valid
-  // was drawn.
-  virtual bool draw(const RenderFrame* frame, bool isContent);
+  // was drawn. With `upload` false the frame is the one the textures already hold (the surface is
+  // redrawn for another tile) and is drawn from them.
+  virtual bool draw(const RenderFrame* frame, bool isContent, bool upload = true);
 
   std::uint64_t drawCount() const { return drawCount_; }
   const Quad& vertices() const { return vertices_; }

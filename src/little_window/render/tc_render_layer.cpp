@@ -7,6 +7,7 @@
 
 #include "little_window/render/cpu_frame_image.h"
 #include "little_window/render/opengl_render.h"
+#include "little_window/render/video_surface.h"
 #include "shell/log/ui_log.h"
 
 // The GL child: hands its GL callbacks to the layer, which owns the frame and the renderer.
@@ -24,12 +25,10 @@ class TCRenderSurface : public QOpenGLWidget {
   TCRenderLayer* layer_;
 };
 
-namespace {
-bool platformOffersOpenGL() {
+bool TCRenderLayer::platformOffersOpenGL() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
-}  // namespace
 
 TCRenderLayer::TCRenderLayer(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -37,6 +36,7 @@ TCRenderLayer::TCRenderLayer(QWidget* parent) : QWidget(parent) {
 }
 
 TCRenderLayer::~TCRenderLayer() {
+  if (shared_) shared_->detach(this);
   if (!surface_) return;
   if (render_) {
     surface_->makeCurrent();
@@ -56,8 +56,18 @@ void TCRenderLayer::resizeEvent(QResizeEvent*) {
   if (surface_) surface_->setGeometry(rect());
 }
 
+void TCRenderLayer::useSharedSurface(VideoSurface* surface) {
+  if (!surface_ || !surface) return;
+  // Not shown yet, so the own surface never had a context: it simply goes.
+  delete surface_;
+  surface_ = nullptr;
+  shared_ = surface;
+  shared_->attach(this);
+}
+
 void TCRenderLayer::paintEvent(QPaintEvent*) {
-  if (surface_) return;
+  // On a GL surface, of its own or the window's, nothing is painted here.
+  if (surface_ || shared_) return;
   // No OpenGL here: the picture is converted on the processor, as a stand-in for looking at.
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
@@ -131,18 +141,26 @@ void TCRenderLayer::setMirrored(bool mirrored) {
   redrawWanted_ = true;
 }
 
+bool TCRenderLayer::hasNews() const {
+  std::lock_guard lock(frameMutex_);
+  return started_ && pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
+}
+
 bool TCRenderLayer::takeDrawTurn(double now, double slack) {
   std::lock_guard lock(frameMutex_);
   const bool hasNews = pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
   if (!pacer_.mayDraw(now, started_, frameRate_, hasNews, slack)) return false;
   turnSerial_ = frameSerial_;
+  turnFrame_ = pending_;
   redrawWanted_ = false;
   return true;
 }
 
 void TCRenderLayer::requestDraw() {
   ++drawRequests_;
-  if (surface_)
+  if (shared_)
+    shared_->update();
+  else if (surface_)
     surface_->update();
   else
     update();  // the processor's stand-in picture
@@ -159,12 +177,22 @@ void TCRenderLayer::initializeGL() {
   });
 }
 
-void TCRenderLayer::releaseRenderer() { render_.reset(); }
+void TCRenderLayer::releaseRenderer() {
+  render_.reset();
+  rendererFailed_ = false;
+  uploadedSerial_ = 0;
+}
 
 void TCRenderLayer::paintGL() {
-  QOpenGLFunctions* gl = surface_->context()->functions();
+  const qreal ratio = surface_->devicePixelRatioF();
+  drawInto(QRect(0, 0, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio)));
+}
+
+void TCRenderLayer::drawInto(const QRect& viewport) {
+  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   if (!render_ && !rendererFailed_) {
     render_ = std::make_unique<HXRender::OpenGLRender>();
+    uploadedSerial_ = 0;
     if (!render_->init()) {
       // A renderer that cannot draw is dropped and reported once; the tile stays black.
       render_.reset();
@@ -177,9 +205,17 @@ void TCRenderLayer::paintGL() {
     gl->glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  const qreal ratio = surface_->devicePixelRatioF();
-  render_->resize(static_cast<unsigned>(width() * ratio), static_cast<unsigned>(height() * ratio));
-  const halvex::little_window::VideoFrame frame = latestFrame();
+  render_->resizeAt(viewport.x(), viewport.y(), static_cast<unsigned>(viewport.width()),
+                    static_cast<unsigned>(viewport.height()));
+  halvex::little_window::VideoFrame frame;
+  std::uint64_t serial;
+  {
+    std::lock_guard lock(frameMutex_);
+    // On the window's surface, which redraws for every tile whose turn comes, a tile shows the
+    // frame of its own last turn, so it keeps its pace. A surface of its own draws the latest.
+    frame = shared_ ? turnFrame_ : pending_;
+    serial = shared_ ? turnSerial_ : frameSerial_;
+  }
   if (!frame.buffer) {
     // Nothing handed over yet: black, and no draw attempted.
     gl->glClearColor(0, 0, 0, 1);
@@ -194,5 +230,12 @@ void TCRenderLayer::paintGL() {
   descriptor.rotation = static_cast<std::uint16_t>(static_cast<std::uint32_t>(frame.rotation));
   descriptor.data = frame.data();
   descriptor.length = frame.length;
-  if (render_->draw(&descriptor, isContent_)) ++drawnFrames_;
+  // A frame already in the textures (the surface redrawn for another tile) is drawn from them.
+  const bool upload = serial != uploadedSerial_;
+  if (render_->draw(&descriptor, isContent_, upload)) {
+    if (upload) ++drawnFrames_;
+    uploadedSerial_ = serial;
+  } else {
+    uploadedSerial_ = 0;
+  }
 }

@@ -13,6 +13,7 @@
 namespace HXRender {
 class OpenGLRender;
 }
+class VideoSurface;
 
 // The GL surface of a video tile: keeps the latest frame the reader handed over and draws it with
 // one HXRender::OpenGLRender, at most `frameRate` times a second and only when there is something
@@ -38,6 +39,8 @@ class TCRenderLayer : public QWidget {
   // (started, a frame not yet drawn or a redraw wanted, and its pacing allows it). `slack` is half
   // the ticks' period (see RenderPacer). The caller then has the main thread call requestDraw().
   bool takeDrawTurn(double now, double slack);
+  // Any thread: started, with a frame not yet drawn or a redraw wanted.
+  bool hasNews() const;
   // Main thread: draws the latest frame at the next paint.
   void requestDraw();
 
@@ -61,7 +64,22 @@ class TCRenderLayer : public QWidget {
   std::uint64_t drawRequests() const { return drawRequests_; }
   // Draws now and returns the picture; a null image without a GL surface.
   QImage grabFramebuffer();
-  bool hasGLSurface() const { return surface_ != nullptr; }
+  bool hasGLSurface() const { return surface_ != nullptr || shared_ != nullptr; }
+
+  // Draws on the window's one surface from now on, in place of a surface of its own (set before
+  // the layer is first shown). Without OpenGL on the platform it changes nothing.
+  void useSharedSurface(VideoSurface* surface);
+  bool drawsOnSharedSurface() const { return shared_ != nullptr; }
+  // Whether the platform has OpenGL for the tiles (not the offscreen platform of widget tests).
+  static bool platformOffersOpenGL();
+
+  // For the surface the layer draws on, with its context current: draws the latest frame into
+  // `viewport` (device pixels, rows from the bottom), uploading it only when it is new.
+  void drawInto(const QRect& viewport);
+  // With the surface's context current: drops the renderer (a new one comes at the next draw).
+  void releaseRenderer();
+  // The shared surface is being destroyed.
+  void sharedSurfaceGone() { shared_ = nullptr; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -71,9 +89,9 @@ class TCRenderLayer : public QWidget {
   friend class TCRenderSurface;
   void initializeGL();
   void paintGL();
-  void releaseRenderer();
 
-  QOpenGLWidget* surface_ = nullptr;
+  QOpenGLWidget* surface_ = nullptr;  // a surface of its own, or
+  VideoSurface* shared_ = nullptr;    // the window's
 
   // Guarded by frameMutex_: the frame is written by the reader's thread and read by the draw; the
   // pacing state is the reader's, the flags are set by the main thread.
@@ -81,7 +99,8 @@ class TCRenderLayer : public QWidget {
   halvex::little_window::VideoFrame pending_;
   std::uint64_t frameSerial_ = 0;
   std::uint64_t turnSerial_ = 0;  // the frame the last draw turn was for
-  bool redrawWanted_ = false;     // something other than the frame changed (mirroring)
+  halvex::little_window::VideoFrame turnFrame_;
+  bool redrawWanted_ = false;  // something other than the frame changed (mirroring)
   bool started_ = false;
   int frameRate_ = 30;
   halvex::little_window::RenderPacer pacer_;
@@ -92,5 +111,6 @@ class TCRenderLayer : public QWidget {
   bool isContent_ = false;
   bool mirrored_ = false;
   std::uint64_t drawnFrames_ = 0;
+  std::uint64_t uploadedSerial_ = 0;  // the frame the renderer's textures hold
   std::uint64_t drawRequests_ = 0;
 };
