@@ -59,8 +59,8 @@ Harness& harness() {
     if (!::mkdtemp(pattern)) std::abort();
     made->folder = pattern;
     made->service = platform::makeUnixMessagePortService(made->folder);
-    auto created = made->service->createLocal(
-        kListenName, [](std::int32_t id, std::string_view bytes) {
+    auto created =
+        made->service->createLocal(kListenName, [](std::int32_t id, std::string_view bytes) {
           return std::to_string(id) + ":" + std::string(bytes);
         });
     if (created.status != platform::CreateStatus::Created) std::abort();
@@ -144,8 +144,8 @@ void sendReadsTheReply(std::string_view reply) {
   std::uint32_t length = 0;
   if (whole) {
     length = frame::loadU32(reply.data());
-    whole = length <= frame::kMaxReplyPayloadBytes &&
-            reply.size() - frame::kReplyHeaderBytes >= length;
+    whole =
+        length <= frame::kMaxReplyPayloadBytes && reply.size() - frame::kReplyHeaderBytes >= length;
   }
   const bool success = outcome.status == platform::SendStatus::Success;
   if (success != whole) __builtin_trap();

@@ -1,20 +1,20 @@
 #include "platform/runloop/run_loop.h"
-#include "platform/runloop/serial_queue.h"
-#include "support/test_env.h"
 
-#include <QApplication>
-#include <QWidget>
-#include <QKeyEvent>
-#include <QWindow>
-#include <QThread>
-#include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <atomic>
 #include <thread>
+
+#include "platform/runloop/serial_queue.h"
+#include "support/test_env.h"
 
 using namespace halvex::platform;
 using namespace std::chrono_literals;
@@ -131,7 +131,6 @@ TEST_F(RunLoopTest, CommonModeSocketRunsInsideModalRunDefaultModeSocketWaits) {
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(defaultReads, 0);  // held during the modal run, delivered afterwards
   EXPECT_TRUE(halvex::test::waitUntil([&] { return defaultReads == 1; }, 2s));
-
 }
 
 TEST_F(RunLoopTest, NestedWaitRunsSocketsAndTasksAndTimesOutOnTheClock) {

@@ -77,7 +77,8 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
     receiver_ = std::make_unique<DBusPostReceiver>([this](const QDBusMessage& m) { deliver(m); });
     attach();
     if (canRetry) {
-      watch_ = std::make_unique<TimerSource>(kCommonModes, retryInterval, true, [this] { check(); });
+      watch_ =
+          std::make_unique<TimerSource>(kCommonModes, retryInterval, true, [this] { check(); });
       watch_->start();
     }
   }
@@ -177,8 +178,7 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
     const std::string nameText = name.toStdString();
     const std::string objectText = object.toStdString();
     // Observers may run nested loops that deliver further posts: restore the outer sender after.
-    const std::string outerSender =
-        std::exchange(currentSender_, message.service().toStdString());
+    const std::string outerSender = std::exchange(currentSender_, message.service().toStdString());
     // Observers may add or remove observers: walk a copy, skipping those removed on the way.
     const std::vector<Entry> snapshot = observers_;
     for (const Entry& entry : snapshot) {
@@ -208,7 +208,6 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
 };
 
 }  // namespace
-
 
 // A connection of our own, not QDBusConnection::sessionBus(): Qt suspends delivery on its shared
 // connection until the event loop first runs, and then hands on the posts held meanwhile after

@@ -135,10 +135,10 @@ void ServedConnection::onFrameDeadline() {
     frameTimer_.start(deadline - now);
     return;
   }
-  systemLog(fmt::format("message port {}: a frame of {} bytes so far took longer than {} s, "
-                        "connection closed",
-                        portName_, frameBytes_,
-                        std::chrono::duration_cast<std::chrono::seconds>(allowed).count()));
+  systemLog(fmt::format(
+      "message port {}: a frame of {} bytes so far took longer than {} s, "
+      "connection closed",
+      portName_, frameBytes_, std::chrono::duration_cast<std::chrono::seconds>(allowed).count()));
   closeSoon(shared_from_this());
 }
 

@@ -174,10 +174,10 @@ class UnixLocalPort final : public LocalPort {
       if (victim) break;
     }
     if (!victim) return false;
-    systemLog(fmt::format("message port {}: connection limit{}{} reached, closed the {} "
-                          "connection silent the longest",
-                          name_, which.empty() ? "" : " ", which,
-                          victim->isIdle() ? "idle" : "stalled"));
+    systemLog(
+        fmt::format("message port {}: connection limit{}{} reached, closed the {} "
+                    "connection silent the longest",
+                    name_, which.empty() ? "" : " ", which, victim->isIdle() ? "idle" : "stalled"));
     close(std::move(victim));
     return true;
   }

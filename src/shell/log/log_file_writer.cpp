@@ -121,7 +121,8 @@ bool LogFileWriter::ensureOpen() {
     char scratch[256];
     const int error = fd < 0 ? errno : EINVAL;
     if (fd >= 0) ::close(fd);
-    failed(fmt::format("log file cannot be opened: {}", strerror_r(error, scratch, sizeof scratch)));
+    failed(
+        fmt::format("log file cannot be opened: {}", strerror_r(error, scratch, sizeof scratch)));
     return false;
   }
   if (failing_) {

@@ -153,7 +153,8 @@ class PrivateBus {
   explicit PrivateBus(const QString& socketPath) : address_("unix:path=" + socketPath) {}
   ~PrivateBus() { stop(); }
   bool start() {
-    daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address", "--address=" + address_});
+    daemon_.start("dbus-daemon",
+                  {"--session", "--nofork", "--print-address", "--address=" + address_});
     return daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000);
   }
   void stop() {
@@ -179,8 +180,9 @@ TEST(DistributedNotifications, ConnectsAgainWhenTheBusIsBack) {
   auto center = makeDBusDistributedNotificationCenter(bus.address(), 50ms);
   ASSERT_TRUE(center->isAvailable());
   std::vector<std::string> texts;
-  center->addObserver(std::string("com.halvex.cfnotification"),
-                      [&](auto&, auto&, const UserInfo& info) { texts.push_back(info.at("message")); });
+  center->addObserver(
+      std::string("com.halvex.cfnotification"),
+      [&](auto&, auto&, const UserInfo& info) { texts.push_back(info.at("message")); });
 
   bus.stop();
   ASSERT_TRUE(waitUntil([&] { return !center->isAvailable(); }));

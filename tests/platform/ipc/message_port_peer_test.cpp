@@ -1,18 +1,18 @@
 // The listener answers only processes of its own user (SO_PEERCRED).
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <atomic>
 
 #include "platform/ipc/message_port.h"
+#include "platform/ipc/raw_port_peer.h"
 #include "platform/ipc/served_connection.h"
 #include "platform/log/system_log.h"
-#include "platform/ipc/raw_port_peer.h"
 
 using namespace halvex::platform;
 using namespace halvex::test;

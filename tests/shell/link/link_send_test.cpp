@@ -184,7 +184,8 @@ TEST_F(LinkSend, TheWaitedPeersRequestsAreRoutedInsideTheWaitUpToTheNestingLimit
     ++depth;
     deepest = std::max(deepest, depth);
     if (asked < 12) {
-      const std::string text = R"({"ActionTarget":1,"ActionType":12,"n":)" + std::to_string(asked++) + "}";
+      const std::string text =
+          R"({"ActionTarget":1,"ActionType":12,"n":)" + std::to_string(asked++) + "}";
       replies.push_back(request(text));
       EXPECT_EQ(replies.back(), "i have receive:" + text);
     }
@@ -204,9 +205,8 @@ TEST_F(LinkSend, TheWaitedPeersRequestsAreRoutedInsideTheWaitUpToTheNestingLimit
 // Posts held during a wait count against their sender: one bus client cannot pin more than its
 // share, and another sender's posts are still held and routed.
 TEST_F(LinkSend, OneFallbackSenderHoldsAtMostItsShareDuringAWait) {
-  const std::string large =
-      R"({"ActionTarget":2,"ActionType":13,"ActionKey":203,"ActionValue":")" +
-      std::string(4 << 20, 'p') + R"("})";
+  const std::string large = R"({"ActionTarget":2,"ActionType":13,"ActionKey":203,"ActionValue":")" +
+                            std::string(4 << 20, 'p') + R"("})";
   bool posted = false;
   duringSend([&](FakeRemotePort&) {
     if (std::exchange(posted, true)) return;

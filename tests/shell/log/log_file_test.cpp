@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "log_fixture.h"
+#include "shell/log/log_file_writer.h"
 
 namespace halvex::test {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using LogFileTest = LogFixture;
 using Lines = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 mode_t modeOf(const std::string& path) {
   struct stat st {};
