@@ -74,8 +74,8 @@ TEST(LinkFlood, AClickDuringAFloodOfSendingPeersReachesTheMainClientAtOnce) {
     flooders.back()->start(kPeer, arguments);
   }
   const std::string acknowledgement = "\"ActionType\" : 12";
-  ASSERT_TRUE(test::waitUntil([&] { return count(hear(), acknowledgement) >= 2 * kFlooders; },
-                              10s));
+  ASSERT_TRUE(
+      test::waitUntil([&] { return count(hear(), acknowledgement) >= 2 * kFlooders; }, 10s));
 
   // The bar comes down (its show is routed in turn with the flood), then its camera is clicked.
   (void)link.onRecvMessageCallBack(1, R"({"ActionTarget": 2, "ActionType": 10})");
