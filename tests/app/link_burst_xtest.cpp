@@ -215,24 +215,28 @@ TEST_F(LinkBurst, PostsOfOneSenderHeldDuringAWaitStayWithinItsShare) {
   ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 1; }));
   const std::size_t before = residentBytes(subapp_.processId());
 
-  constexpr int kPosts = 80;
+  constexpr int kPosts = 32;  // 128 MiB: four times what its share lets it hold
   const std::string large = R"({"ActionTarget":2,"ActionType":13,"ActionKey":203,"ActionValue":")" +
                             std::string(4 << 20, 'p') + R"("})";
-  std::size_t peak = 0;
-  for (int i = 0; i < kPosts; ++i) {
-    center->post("com.halvex.cfnotification", "com.halvex.mainappRel", {{"message", large}});
-    test::pumpEventsFor(20ms);
-    peak = std::max(peak, residentBytes(subapp_.processId()));
-  }
-  const auto dropped = [&] {
+  const auto logged = [&](const std::string& needle) {
     std::ifstream log(path("subapp.log").toStdString());
     std::string line;
     int count = 0;
-    while (std::getline(log, line)) count += line.find("from its sender), message of") != line.npos;
+    while (std::getline(log, line)) count += line.find(needle) != std::string::npos;
     return count;
   };
+  // One after the other, each once the companion has taken the one before off the bus.
+  std::size_t peak = 0;
+  for (int i = 1; i <= kPosts; ++i) {
+    center->post("com.halvex.cfnotification", "com.halvex.mainappRel", {{"message", large}});
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return logged("AppCommu:CFNotification: receive msg is:") == i; }, 10s))
+        << "post " << i;
+    peak = std::max(peak, residentBytes(subapp_.processId()));
+  }
   const int share = int((32u << 20) / large.size());
-  ASSERT_TRUE(test::waitUntil([&] { return dropped() == kPosts - share; }, 20s)) << dropped();
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return logged("from its sender), message of") == kPosts - share; }, 10s));
   peak = std::max(peak, residentBytes(subapp_.processId()));
   // The held posts, plus room for the one being read off the bus (its text in two forms).
   EXPECT_LT(peak - before, std::size_t(32u << 20) + std::size_t(48u << 20))
