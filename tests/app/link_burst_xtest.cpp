@@ -139,10 +139,11 @@ TEST_F(LinkBurst, BurstOfPostsWithAMainClientThatNeverAnswersKeepsThePortAnswere
   auto center = platform::makeDBusDistributedNotificationCenter();
   ASSERT_TRUE(center->isAvailable());
   postBurst(*center, kPosts);
-  // The sends nest to the limit and wait; the rest are held, and the port still answers.
-  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 8; }, 20s));
+  // The first post's send waits; no other post is routed inside that wait (they are held), and
+  // the port still answers.
+  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 1; }, 20s));
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(portAnswers());
-  EXPECT_LE(mainClient.requestCount(), 8u);
+  EXPECT_EQ(mainClient.requestCount(), 1u);
   EXPECT_TRUE(running());
   // Once the main client answers, every post is routed and sent, in order (the port requests
   // above name no part of the program and send nothing).

@@ -1,30 +1,29 @@
-// The companion's link in this process with its real windows, the main client (halvex-peer
-// --listen) and twelve flooding peers in processes of their own: the user's click still gets
-// through while the flood lasts, and every flooding request is answered.
+// halvex-subapp, the main client (halvex-peer --listen) and twelve flooding peers, each a process
+// of its own: the user's click on the bar's camera button still reaches the main client while the
+// flood lasts, and every flooding request is answered.
 
 #include <gmock/gmock.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/app_delegate.h"
 #include "content_bar/content_bar_controller.h"
 #include "content_bar/content_bar_view.h"
-#include "platform/process/linux_process_service.h"
-#include "shell/link/app_communication_manager.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
-using namespace halvex;
 using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPeer = QStringLiteral(HALVEX_BUILD_DIR) + "/tools/halvex-peer/halvex-peer";
+const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
+const QString kSubapp = kBuild + "/src/halvex-subapp";
+const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
 
 std::size_t count(const std::string& text, const std::string& needle) {
   std::size_t n = 0;
@@ -32,83 +31,107 @@ std::size_t count(const std::string& text, const std::string& needle) {
   return n;
 }
 
+// Where the camera button of a bar shown on this display is: the bar covers the primary display
+// and lays itself out the same in every process, so a bar of our own tells.
+QPoint cameraButtonOnScreen(halvex::test::X11Probe& probe) {
+  ContentBarController::Services services;
+  services.send = [](const JsonValue&) {};
+  services.sendLog = [](const std::string&) {};
+  ContentBarController bar(std::move(services));
+  bar.showContentBar();
+  QWidget* window = bar.window();
+  if (!halvex::test::waitUntil(
+          [&] { return probe.isViewable(static_cast<xcb_window_t>(window->winId())); }))
+    return {};
+  halvex::test::pumpEventsFor(300ms);
+  QWidget* camera = bar.view()->cameraBtn;
+  return camera->isVisible() ? camera->mapToGlobal(camera->rect().center()) : QPoint();
+}
+
 // Each flooding request (close port, 1/12) makes the companion send its acknowledgement.
 TEST(LinkFlood, AClickDuringAFloodOfSendingPeersReachesTheMainClientAtOnce) {
   HX_REQUIRE_X();
-  test::X11Probe probe;
+  halvex::test::X11Probe probe;
   ASSERT_TRUE(probe.connected());
+  const QPoint camera = cameraButtonOnScreen(probe);
+  ASSERT_FALSE(camera.isNull());
+  halvex::test::pumpEventsFor(200ms);  // our own bar is gone
+
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  QProcess subapp;
+  subapp.setProcessEnvironment(env);
+  subapp.setStandardErrorFile(runtime.filePath("subapp.log"));
+  subapp.start(kSubapp, {});
+  ASSERT_TRUE(subapp.waitForStarted(5000));
+  ASSERT_TRUE(halvex::test::waitUntil(
+      [&] { return QFile::exists(runtime.filePath("com.halvex.subappRel")); }));
+
   env.insert("QT_QPA_PLATFORM", "offscreen");
-
-  LinkServices services;
-  services.ports = platform::makeUnixMessagePortService(runtime.path().toStdString());
-  services.processes = std::make_unique<platform::LinuxProcessService>();
-  services.targets = programWindowTargets();
-  ASSERT_TRUE(AppCommunicationManager::createSharedInstance(std::move(services)));
-  AppCommunicationManager& link = AppCommunicationManager::shareInstance();
-  ASSERT_EQ(link.startListenning(), AppCommunicationManager::ListenResult::Listening);
-
+  const auto startPeer = [&](QProcess& peer, const QStringList& arguments) {
+    peer.setProcessEnvironment(env);
+    peer.start(kPeer, arguments);
+    return peer.waitForStarted(5000);
+  };
   QProcess mainClient;
-  mainClient.setProcessEnvironment(env);
-  mainClient.start(kPeer, {"--listen"});
-  ASSERT_TRUE(mainClient.waitForStarted(5000));
+  ASSERT_TRUE(startPeer(mainClient, {"--listen"}));
   std::string heard;
   const auto hear = [&]() -> const std::string& {
     heard += mainClient.readAllStandardOutput().toStdString();
     return heard;
   };
-  ASSERT_TRUE(test::waitUntil([&] { return count(hear(), "listening on") == 1; }));
+  ASSERT_TRUE(halvex::test::waitUntil([&] { return count(hear(), "listening on") == 1; }));
 
+  // Each flooder sends its request again as soon as it has the reply, until it is stopped.
   constexpr int kFlooders = 12;
-  constexpr int kRequestsEach = 100;
-  const QString closePort = QStringLiteral(R"({"ActionTarget": 1, "ActionType": 12})");
-  QStringList arguments{"--interval", "0"};
-  for (int i = 0; i < kRequestsEach; ++i) arguments << closePort;
+  const QStringList arguments{"--interval", "0", "--repeat",
+                              QStringLiteral(R"({"ActionTarget": 1, "ActionType": 12})")};
   std::vector<std::unique_ptr<QProcess>> flooders;
   for (int i = 0; i < kFlooders; ++i) {
     flooders.push_back(std::make_unique<QProcess>());
-    flooders.back()->setProcessEnvironment(env);
-    flooders.back()->start(kPeer, arguments);
+    ASSERT_TRUE(startPeer(*flooders.back(), arguments));
   }
   const std::string acknowledgement = "\"ActionType\" : 12";
-  ASSERT_TRUE(
-      test::waitUntil([&] { return count(hear(), acknowledgement) >= 2 * kFlooders; }, 10s));
+  ASSERT_TRUE(halvex::test::waitUntil(
+      [&] { return count(hear(), acknowledgement) >= 2 * kFlooders; }, 10s));
 
-  // The bar comes down (its show is routed in turn with the flood), then its camera is clicked.
-  (void)link.onRecvMessageCallBack(1, R"({"ActionTarget": 2, "ActionType": 10})");
-  ContentBarController* bar = nullptr;
-  QWidget* camera = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    bar = dynamic_cast<ContentBarController*>(link.contentBarForTests());
-    if (!bar || !probe.isViewable(static_cast<xcb_window_t>(bar->window()->winId()))) return false;
-    camera = bar->view()->cameraBtn;
-    return camera->isVisible() && camera->mapToGlobal(camera->rect().center()).y() > 0;
-  }));
-  const std::size_t acknowledgedBefore = count(hear(), acknowledgement);
-  ASSERT_LT(acknowledgedBefore, std::size_t(kFlooders * kRequestsEach)) << "the flood is over";
+  // The bar is shown (its show asks the main client for the network level), then clicked.
+  QProcess show;
+  ASSERT_TRUE(startPeer(show, {R"({"ActionTarget": 2, "ActionType": 10})"}));
+  ASSERT_TRUE(
+      halvex::test::waitUntil([&] { return count(hear(), "\"ActionKey\" : 232") >= 1; }, 10s));
+  halvex::test::pumpEventsFor(300ms);  // mapped and laid out
   QElapsedTimer clock;
   clock.start();
-  probe.click(camera->mapToGlobal(camera->rect().center()));
-  ASSERT_TRUE(test::waitUntil([&] { return count(hear(), "\"ActionType\" : 42") == 1; }, 10s));
+  probe.click(camera);
+  ASSERT_TRUE(
+      halvex::test::waitUntil([&] { return count(hear(), "\"ActionType\" : 42") == 1; }, 10s));
   EXPECT_LT(clock.elapsed(), 1000);
-  EXPECT_LT(count(hear(), acknowledgement), std::size_t(kFlooders * kRequestsEach))
-      << "the click got through only once the flood was over";
+  // The flood went on meanwhile: the click got through between its requests.
+  const std::size_t acknowledgedAtClick = count(hear(), acknowledgement);
+  EXPECT_TRUE(halvex::test::waitUntil(
+      [&] { return count(hear(), acknowledgement) > acknowledgedAtClick + kFlooders; }, 10s));
 
-  // Every flooding request was answered, and acknowledged to the main client.
+  // Every flooding request was answered, and each is acknowledged to the main client.
+  std::size_t answered = 0;
   for (auto& flooder : flooders) {
-    ASSERT_TRUE(test::waitUntil([&] { return flooder->state() == QProcess::NotRunning; }, 60s));
-    EXPECT_EQ(flooder->exitCode(), 0);
-    EXPECT_EQ(count(flooder->readAllStandardOutput().toStdString(), "reply: i have receive:"),
-              std::size_t(kRequestsEach));
+    flooder->terminate();
+    ASSERT_TRUE(flooder->waitForFinished(5000));
+    const std::string out = flooder->readAllStandardOutput().toStdString();
+    EXPECT_EQ(count(out, "send failed"), 0u);
+    EXPECT_GT(count(out, "reply: i have receive:"), 0u);
+    answered += count(out, "reply: i have receive:");
   }
-  EXPECT_TRUE(test::waitUntil(
-      [&] { return count(hear(), acknowledgement) == std::size_t(kFlooders * kRequestsEach); },
-      10s));
-  mainClient.terminate();
-  mainClient.waitForFinished(5000);
+  EXPECT_TRUE(
+      halvex::test::waitUntil([&] { return count(hear(), acknowledgement) >= answered; }, 10s))
+      << count(hear(), acknowledgement) << " of " << answered;
+  for (QProcess* process : {&mainClient, &subapp}) {
+    process->terminate();
+    process->waitForFinished(5000);
+  }
 }
 
 }  // namespace
