@@ -183,13 +183,16 @@ class UnixLocalPort final : public LocalPort {
   }
 
   // The bytes held by all connections would pass the limit: the connections holding bytes that
-  // have been silent the longest are closed until there is room, never one being served.
+  // have been silent the longest are closed until there is room, never one being served nor the
+  // main client's.
   bool reclaim(std::size_t needed, const ServedConnection* asking) {
+    const std::optional<int> mainClient = protectedPeer_ ? protectedPeer_() : std::nullopt;
     while (budget_->heldBytes + needed > port_limits::kMaxHeldBytes) {
       std::shared_ptr<ServedConnection> victim;
       for (const auto& connection : connections_) {
         if (connection.get() == asking || connection->isServing() || connection->isClosed() ||
-            connection->heldBytes() == 0)
+            connection->heldBytes() == 0 ||
+            (mainClient && connection->peerProcessId() == mainClient))
           continue;
         if (!victim || connection->lastActivity() < victim->lastActivity()) victim = connection;
       }
