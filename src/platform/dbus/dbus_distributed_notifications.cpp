@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -212,14 +213,16 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
 // A connection of our own, not QDBusConnection::sessionBus(): Qt suspends delivery on its shared
 // connection until the event loop first runs, and then hands on the posts held meanwhile after
 // ones that arrive later, so the main client's messages would be routed out of order. Without an
-// address in the environment nothing is tried again (the library would try to launch a bus).
+// address to try (none in the environment, or the "disabled:" one the start-up names when there is
+// no bus) nothing is tried again: the library could launch a bus of its own.
 std::unique_ptr<DistributedNotificationCenter> makeDBusDistributedNotificationCenter() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const bool canRetry = address && *address && !std::string_view(address).starts_with("disabled:");
   return std::make_unique<DBusDistributedNotificationCenter>(
       [](const QString& name) {
         return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
       },
-      address && *address, kBusRetryInterval);
+      canRetry, kBusRetryInterval);
 }
 
 std::unique_ptr<DistributedNotificationCenter> makeDBusDistributedNotificationCenter(
