@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/ipc/port_directory.h"
@@ -100,6 +103,10 @@ class UnixLocalPort final : public LocalPort {
 
   const std::string& name() const override { return name_; }
 
+  void protectPeer(std::function<std::optional<int>()> process) override {
+    protectedPeer_ = std::move(process);
+  }
+
  private:
   void accept() {
     std::erase_if(connections_, [](const auto& c) { return c->isClosed(); });
@@ -118,25 +125,49 @@ class UnixLocalPort final : public LocalPort {
                               uid ? std::to_string(*uid) : std::string("unknown")));
         continue;
       }
-      if (connections_.size() >= port_limits::kMaxConnections && !makeRoom()) {
+      auto connection =
+          std::make_shared<ServedConnection>(std::move(fd), callback_, name_, budget_);
+      if (!admit(*connection)) {
         systemLog(fmt::format("message port {}: too many connections, one refused", name_));
         continue;
       }
-      auto connection =
-          std::make_shared<ServedConnection>(std::move(fd), callback_, name_, budget_);
       connection->start();
       connections_.push_back(std::move(connection));
     }
   }
 
-  // At the connection limit, a newcomer (the main client reconnecting, say) is not turned away for
-  // peers that merely hold connections open: the connection idle the longest goes first, then the
-  // one silent the longest in the middle of a frame. Connections being served are kept.
-  bool makeRoom() {
+  // A newcomer (the main client reconnecting, say) is not turned away for peers that merely hold
+  // connections open. Past its own process's share it makes room among that process's
+  // connections; past the port's limit, among every connection but the main client's. The main
+  // client itself is never held to a share.
+  bool admit(const ServedConnection& newcomer) {
+    const std::optional<int> peer = newcomer.peerProcessId();
+    const auto fromPeer = [&](const ServedConnection& c) { return c.peerProcessId() == peer; };
+    const bool overShare =
+        peer && std::size_t(std::count_if(connections_.begin(), connections_.end(),
+                                          [&](const auto& c) { return fromPeer(*c); })) >=
+                    port_limits::kMaxConnectionsPerPeer;
+    const bool overLimit = connections_.size() >= port_limits::kMaxConnections;
+    if (!overShare && !overLimit) return true;
+    const std::optional<int> mainClient = protectedPeer_ ? protectedPeer_() : std::nullopt;
+    const auto isMainClient = [&](const ServedConnection& c) {
+      return mainClient && c.peerProcessId() == mainClient;
+    };
+    if (overShare && !isMainClient(newcomer) &&
+        !makeRoom([&](const ServedConnection& c) { return fromPeer(c); }, "of one process"))
+      return false;
+    if (connections_.size() < port_limits::kMaxConnections) return true;
+    return makeRoom([&](const ServedConnection& c) { return !isMainClient(c); }, "");
+  }
+
+  // Closes, among the connections `eligible` admits, the one idle the longest (between requests),
+  // else the one silent the longest in the middle of a frame. Connections being served are kept.
+  bool makeRoom(const std::function<bool(const ServedConnection&)>& eligible,
+                std::string_view which) {
     std::shared_ptr<ServedConnection> victim;
     for (const bool idleOnly : {true, false}) {
       for (const auto& connection : connections_) {
-        if (connection->isServing() || connection->isClosed()) continue;
+        if (connection->isServing() || connection->isClosed() || !eligible(*connection)) continue;
         if (idleOnly && !connection->isIdle()) continue;
         if (!victim || connection->lastActivity() < victim->lastActivity()) victim = connection;
       }
@@ -144,21 +175,24 @@ class UnixLocalPort final : public LocalPort {
     }
     if (!victim) return false;
     systemLog(
-        fmt::format("message port {}: connection limit reached, closed the {} connection "
-                    "silent the longest",
-                    name_, victim->isIdle() ? "idle" : "stalled"));
+        fmt::format("message port {}: connection limit{}{} reached, closed the {} "
+                    "connection silent the longest",
+                    name_, which.empty() ? "" : " ", which, victim->isIdle() ? "idle" : "stalled"));
     close(std::move(victim));
     return true;
   }
 
   // The bytes held by all connections would pass the limit: the connections holding bytes that
-  // have been silent the longest are closed until there is room, never one being served.
+  // have been silent the longest are closed until there is room, never one being served nor the
+  // main client's.
   bool reclaim(std::size_t needed, const ServedConnection* asking) {
+    const std::optional<int> mainClient = protectedPeer_ ? protectedPeer_() : std::nullopt;
     while (budget_->heldBytes + needed > port_limits::kMaxHeldBytes) {
       std::shared_ptr<ServedConnection> victim;
       for (const auto& connection : connections_) {
         if (connection.get() == asking || connection->isServing() || connection->isClosed() ||
-            connection->heldBytes() == 0)
+            connection->heldBytes() == 0 ||
+            (mainClient && connection->peerProcessId() == mainClient))
           continue;
         if (!victim || connection->lastActivity() < victim->lastActivity()) victim = connection;
       }
@@ -200,6 +234,7 @@ class UnixLocalPort final : public LocalPort {
   std::unique_ptr<SocketSource> source_;
   std::vector<std::shared_ptr<ServedConnection>> connections_;
   std::shared_ptr<PortBudget> budget_ = std::make_shared<PortBudget>();
+  std::function<std::optional<int>()> protectedPeer_;  // the main client's process, when known
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -14,6 +14,7 @@
 #include "platform/process/x_app_activation.h"
 #include "platform/sources/untrusted_text.h"
 #include "platform/sources/window_properties.h"
+#include "platform/sources/x_property_values.h"
 #include "platform/x11/xcb_reply.h"
 
 namespace halvex::platform::x11 {
@@ -59,24 +60,13 @@ std::vector<std::uint32_t> longsOf(const PropertyReply& reply) {
   if (!reply || reply->format != 32) return {};
   const int length = xcb_get_property_value_length(reply.get());
   if (length < 4) return {};
-  std::vector<std::uint32_t> values(static_cast<std::size_t>(length) / 4);
-  std::memcpy(values.data(), xcb_get_property_value(reply.get()), values.size() * 4);
-  return values;
+  return propertyLongs({static_cast<const char*>(xcb_get_property_value(reply.get())),
+                        static_cast<std::size_t>(length)});
 }
 
 xcb_get_property_cookie_t property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
                                    xcb_atom_t type, std::uint32_t longs) {
   return xcb_get_property(c, 0, w, name, type, 0, longs);
-}
-
-// WM_CLASS holds two NUL-terminated strings, instance then class; the class names the program.
-std::string classOf(const PropertyReply& reply) {
-  const std::string_view bytes = bytesOf(reply);
-  const std::size_t end = bytes.find('\0');
-  if (end == std::string_view::npos) return {};
-  std::string_view rest = bytes.substr(end + 1);
-  rest = rest.substr(0, rest.find('\0'));
-  return repairedText(rest, 128);
 }
 
 std::string executableOf(ProcessId pid) {
@@ -284,21 +274,19 @@ std::vector<WindowSource> XWindowReader::windows(ProcessId ownPid) {
       window.title = repairedText(bytesOf(name));
     }
     window.ownerName = executableOf(window.pid);
-    if (window.ownerName.empty()) window.ownerName = classOf(wmClass);
+    if (window.ownerName.empty()) window.ownerName = wmClassName(bytesOf(wmClass));
 
     window.type = std::string(windowTypeOf(longsOf(type), windowTypes_));
     window.frame =
         visibleWindowFrame(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height),
                            longsOf(extents), longsOf(margin));
 
-    const std::vector<std::uint32_t> state = longsOf(wmState);
-    const bool iconic = !state.empty() && state.front() == 3;  // ICCCM IconicState
+    const bool iconic = isIconicState(longsOf(wmState));
     const std::vector<std::uint32_t> netStates = longsOf(netState);
     const bool hidden =
         std::find(netStates.begin(), netStates.end(), atoms_[kStateHidden]) != netStates.end();
     window.minimised = iconic || hidden || attributes->map_state != XCB_MAP_STATE_VIEWABLE;
-    const std::vector<std::uint32_t> alpha = longsOf(opacity);
-    window.opacityZero = !alpha.empty() && alpha.front() == 0;
+    window.opacityZero = isOpacityZero(longsOf(opacity));
     result.push_back(std::move(window));
   }
   return result;
