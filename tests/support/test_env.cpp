@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -15,9 +14,7 @@ bool runningInCi() {
   return ci && std::strcmp(ci, "true") == 0;
 }
 
-bool hasXServer() {
-  return QGuiApplication::platformName() == QLatin1String("xcb");
-}
+bool hasXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 bool hasSessionBus() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
