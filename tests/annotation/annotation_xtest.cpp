@@ -17,6 +17,7 @@
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -76,28 +77,15 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    if (probe.hasWindowManager()) GTEST_SKIP() << "a window manager runs on this display";
-    if (withCompositor()) {
-      compositor.start("xcompmgr", {});
-      HX_REQUIRE(compositor.waitForStarted(5000), "xcompmgr");
-      HX_REQUIRE(waitUntil([] { return Compositing::instance().isActive(); }), "xcompmgr");
-    } else if (Compositing::instance().isActive()) {
-      GTEST_SKIP() << "a compositing manager runs on this display";
-    }
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, {.compositor = withCompositor()}));
+    ASSERT_TRUE(waitUntil([&] { return Compositing::instance().isActive() == withCompositor(); }));
     beneath.setGeometry(0, 0, 1000, 700);
     beneath.show();
     ASSERT_TRUE(waitUntil([&] { return probe.isViewable(beneath.winId()); }));
     pumpEventsFor(400ms);
   }
 
-  void TearDown() override {
-    manager.hide();
-    if (compositor.state() != QProcess::NotRunning) {
-      compositor.terminate();
-      compositor.waitForFinished(5000);
-      waitUntil([] { return !Compositing::instance().isActive(); });
-    }
-  }
+  void TearDown() override { manager.hide(); }
 
   xcb_window_t coverId() { return manager.getCoverWindowNumber(); }
   // Shows the cover ready for drawing (without a compositor its picture of the screen beneath
@@ -112,8 +100,8 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
     pumpEventsFor(400ms);
   }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  QProcess compositor;
   Beneath beneath;
   std::vector<JsonValue> sent;
   ScreenCaptureManager manager{[this](const JsonValue& m) { sent.push_back(m); }};

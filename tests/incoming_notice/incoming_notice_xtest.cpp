@@ -20,6 +20,7 @@
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -117,11 +118,9 @@ TEST(IncomingNoticeXTest, ComesUpTopRightAboveNormalWindowsUnderAWindowManager) 
   HX_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool");
   X11Probe probe;
   ASSERT_TRUE(probe.connected());
-  halvex::test::WindowManagerProcess manager;
-  const std::string why = manager.start(probe);
-  HX_REQUIRE(why.empty(), "window manager (" << why << ")");
+  halvex::test::Desktop desktop;
+  ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(true)));
   expectNoticeAnswersAClick(probe, true);
-  manager.stop(probe);
 }
 
 TEST(IncomingNoticeXTest, KeepsItsCornersRoundWithACompositorAndShapedWithout) {

@@ -66,6 +66,13 @@ std::string describe(const DesktopOptions& options) {
   return name;
 }
 
+::testing::AssertionResult startDesktop(Desktop& desktop, const DesktopOptions& options) {
+  const std::string problem = desktop.start(options);
+  if (problem.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the desktop " << describe(options) << " did not start: " << problem;
+}
+
 bool waitFor(const std::function<bool()>& done, int limitMs) {
   return waitUntil(done, std::chrono::milliseconds(limitMs));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <QColor>
@@ -25,6 +26,14 @@ struct DesktopOptions {
       false;                   // another client's managed window, active, focused, full screen
   int applicationMonitor = 0;  // the monitor the application is on
 };
+
+// Openbox when `wanted`, else no window manager: for tests run once with and once without one.
+inline DesktopOptions openboxIf(bool wanted, bool compositor = false) {
+  DesktopOptions options;
+  options.manager = wanted ? WindowManagerKind::Openbox : WindowManagerKind::None;
+  options.compositor = compositor;
+  return options;
+}
 
 // The realistic desktops every floating window is checked on: openbox and metacity, each with
 // and without compositing, a focused full-screen application in front.
@@ -83,6 +92,9 @@ class Desktop {
   QProcess application_;
   xcb_window_t applicationWindow_ = 0;
 };
+
+// Starts `desktop` as asked, for ASSERT_TRUE in a test's set-up: its failure says why not.
+::testing::AssertionResult startDesktop(Desktop& desktop, const DesktopOptions& options);
 
 // Waits (bounded, the event loop running) until `done` or the limit; false on time-out.
 bool waitFor(const std::function<bool()>& done, int limitMs = 5000);

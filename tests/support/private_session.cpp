@@ -16,7 +16,14 @@ constexpr int kStartLimitMs = 10'000;
 
 }  // namespace
 
+PrivateSession& PrivateSession::instance() {
+  // Goes after main returns, so after the QApplication and every connection of the tests.
+  static PrivateSession session;
+  return session;
+}
+
 std::string PrivateSession::startBus() {
+  if (busStarted_) return {};
   const std::string config = HALVEX_SOURCE_DIR "/tests/support/session_bus.conf";
   std::vector<std::string> argv{"dbus-daemon", "--nofork", "--print-address=1"};
   if (std::filesystem::exists(config)) {
@@ -31,6 +38,7 @@ std::string PrivateSession::startBus() {
     return "dbus-daemon printed no address (is it installed?)";
   }
   ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  busStarted_ = true;
   return {};
 }
 

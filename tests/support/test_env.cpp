@@ -4,8 +4,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "support/private_session.h"
 
 namespace halvex::test {
 
@@ -17,6 +20,9 @@ bool runningInCi() {
 bool hasXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 bool hasSessionBus() {
+  if (const std::string problem = PrivateSession::instance().startBus(); !problem.empty()) {
+    std::fprintf(stderr, "no session bus: %s\n", problem.c_str());
+  }
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   return address && *address;
 }

@@ -13,7 +13,7 @@ bool runningInCi();
 // True when a real X server backs this test binary (its *_xtest.cpp files).
 bool hasXServer();
 
-// True when a D-Bus session bus address is set.
+// True when the test process has a D-Bus session bus of its own (started on first asking).
 bool hasSessionBus();
 
 // Spins the Qt event loop until `done` holds or `timeout` passes; returns `done()`.

@@ -7,6 +7,7 @@
 
 #include "kit/overlay/hx_space_unmute_view.h"
 #include "platform/window/platform_window.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -87,20 +88,17 @@ TEST(SpaceUnmuteViewXTest, NeverTakesFocusAndStaysAboveOurOtherWindowsUnderAWind
   HX_REQUIRE_X();
   halvex::test::X11Probe probe;
   ASSERT_TRUE(probe.connected());
-  halvex::test::WindowManagerProcess manager;
-  const std::string why = manager.start(probe);
-  HX_REQUIRE(why.empty(), "window manager (" << why << ")");
+  halvex::test::Desktop desktop;
+  ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(true)));
   expectOverlayOnTopWithoutFocus(probe);
-  manager.stop(probe);
 }
 
 TEST(SpaceUnmuteViewXTest, StaysAboveAFocusedFullScreenWindowOfAnotherApplication) {
   HX_REQUIRE_X();
   halvex::test::X11Probe probe;
   ASSERT_TRUE(probe.connected());
-  halvex::test::WindowManagerProcess manager;
-  const std::string why = manager.start(probe);
-  HX_REQUIRE(why.empty(), "window manager (" << why << ")");
+  halvex::test::Desktop desktop;
+  ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(true)));
 
   // What the user shares: a focused full-screen window, which the manager keeps above every
   // managed window, "above" ones included.
@@ -129,5 +127,4 @@ TEST(SpaceUnmuteViewXTest, StaysAboveAFocusedFullScreenWindowOfAnotherApplicatio
   EXPECT_EQ(probe.activeWindow(), id(&fullScreen));
   overlay.dismiss();
   fullScreen.hide();
-  manager.stop(probe);
 }
