@@ -86,9 +86,14 @@ void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {
     EXPECT_FALSE(probe.boundingShape(id(notice)).empty());
   }
 
-  // Re-stacking the normal window does not bury the notice.
+  // Re-stacking the normal window does not bury the notice. Under a manager the raise has been
+  // done once the normal window is active: the order is checked (and clicked) after it, not before
+  // the manager has got to it.
   normal.raise();
   normal.activateWindow();
+  if (managed) {
+    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == id(&normal); }));
+  }
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(id(notice), id(&normal)); }));
 
   HXHoverButton* accept = notice->noticeView()->acceptButton();

@@ -55,9 +55,20 @@ std::string WindowManagerProcess::start(X11Probe& probe, WindowManagerKind kind,
   // A manager announces itself before it is ready: a window mapped right after may be dropped
   // ("trying to manage unmapped window"). Map throwaway windows until one is managed.
   if (!probe.mapUntilManaged()) return failure(who + " manages no window");
-  QWidget warmUp;
-  warmUp.resize(10, 10);
-  if (!showManaged(probe, warmUp)) return failure(who + " manages none of our windows");
+  {
+    // One of ours too; it never takes the focus (see X11Probe::mapUntilManaged), and the manager
+    // has let it go before the test starts.
+    QWidget warmUp;
+    warmUp.resize(10, 10);
+    warmUp.setAttribute(Qt::WA_ShowWithoutActivating);
+    warmUp.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    if (!showManaged(probe, warmUp)) return failure(who + " manages none of our windows");
+    const auto window = static_cast<xcb_window_t>(warmUp.winId());
+    warmUp.hide();
+    if (!waitUntil([&] { return !probe.isClientListed(window); })) {
+      return failure(who + " keeps a hidden window");
+    }
+  }
   if (compositing && kind == WindowManagerKind::Metacity &&
       !waitUntil([&] { return compositorRuns(probe); })) {
     return failure(who + " does not composite");

@@ -1,9 +1,11 @@
 #include "support/x11_fixture.h"
 
 #include <xcb/shape.h>
+#include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
 
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -243,6 +245,11 @@ bool X11Probe::mapUntilManaged() {
   const xcb_window_t window = xcb_generate_id(connection_);
   xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  // It never takes the focus: a manager that focused it would hand the focus on when it goes,
+  // at a moment of its own, perhaps away from a window the test has focused meanwhile.
+  xcb_icccm_wm_hints_t hints{};
+  xcb_icccm_wm_hints_set_input(&hints, 0);
+  xcb_icccm_set_wm_hints(connection_, window, &hints);
   bool managed = false;
   for (auto limit = kFirstManageLimit; limit <= kLastManageLimit && !managed; limit *= 2) {
     xcb_map_window(connection_, window);
@@ -255,7 +262,14 @@ bool X11Probe::mapUntilManaged() {
   }
   xcb_destroy_window(connection_, window);
   xcb_flush(connection_);
+  // Gone from the manager's list too, so that nothing it does about the window comes later.
+  waitUntil([&] { return !isClientListed(window); }, kLastManageLimit);
   return managed;
+}
+
+bool X11Probe::isClientListed(xcb_window_t window) {
+  const auto listed = clientStacking();
+  return std::find(listed.begin(), listed.end(), window) != listed.end();
 }
 
 bool X11Probe::hasWindowManager() {

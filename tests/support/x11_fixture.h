@@ -40,6 +40,8 @@ class X11Probe {
   bool inStackingOrder(const std::vector<xcb_window_t>& bottomToTop);
   // EWMH _NET_CLIENT_LIST_STACKING (bottom to top); empty without a window manager.
   std::vector<xcb_window_t> clientStacking();
+  // True while the window manager lists `window` among its clients.
+  bool isClientListed(xcb_window_t window);
 
   std::optional<std::uint32_t> cardinal(xcb_window_t window, const char* property);
   std::optional<xcb_window_t> windowProperty(xcb_window_t window, const char* property);

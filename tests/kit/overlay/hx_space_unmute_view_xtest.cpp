@@ -37,8 +37,12 @@ void expectOverlayOnTopWithoutFocus(halvex::test::X11Probe& probe) {
   PlatformWindow::of(warning.get())->orderFront();
   ASSERT_TRUE(waitUntil(
       [&] { return probe.isViewable(id(bar.get())) && probe.isViewable(id(warning.get())); }));
-  waitUntil([&] { return QGuiApplication::focusWindow() == bar->windowHandle(); },
-            std::chrono::seconds(2));
+  // The server's focus on the bar itself: a manager may hold it on a frame of its own for a
+  // moment before it hands it on.
+  ASSERT_TRUE(waitUntil([&] {
+    return QGuiApplication::focusWindow() == bar->windowHandle() &&
+           probe.inputFocus() == id(bar.get());
+  }));
   const xcb_window_t focusBefore = probe.inputFocus();
   QWindow* const focusWindowBefore = QGuiApplication::focusWindow();
 
