@@ -97,9 +97,17 @@ void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(id(notice), id(&normal)); }));
 
   HXHoverButton* accept = notice->noticeView()->acceptButton();
-  const QPoint target = accept->mapToGlobal(accept->rect().center());
-  ASSERT_TRUE(xdotoolClick(target)) << "xdotool missing or failed";
-  ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
+  // Where the server has the button (Qt's idea of it can lag behind a manager's move).
+  const auto target =
+      probe.rootPosition(id(notice), accept->mapTo(notice, accept->rect().center()));
+  ASSERT_TRUE(target.has_value());
+  ASSERT_TRUE(xdotoolClick(*target)) << "xdotool missing or failed";
+  ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }))
+      << "clicked at " << target->x() << "," << target->y() << "; Qt has the button at "
+      << accept->mapToGlobal(accept->rect().center()).x() << ","
+      << accept->mapToGlobal(accept->rect().center()).y()
+      << "; notice above: " << probe.isAbove(id(notice), id(&normal)) << ", active " << std::hex
+      << probe.activeWindow().value_or(0) << " (notice " << id(notice) << ")";
   pumpEventsFor(std::chrono::milliseconds(200));  // nothing more comes
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0][kActionKey], 235);
