@@ -62,6 +62,18 @@ void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {
   else
     normal.show();
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(&normal)); }));
+  if (managed) {
+    // A manager need not focus a window mapped without a user action: the user clicks it.
+    ASSERT_TRUE(waitUntil([&] {
+      if (probe.inputFocus() != id(&normal)) probe.click(normal.geometry().center());
+      return waitUntil(
+          [&] {
+            return probe.inputFocus() == id(&normal) &&
+                   QGuiApplication::applicationState() == Qt::ApplicationActive;
+          },
+          std::chrono::milliseconds(500));
+    })) << "the normal window never took the focus";
+  }
 
   std::vector<JsonValue> sent;
   HXIncomingNoticeWindowController controller(
