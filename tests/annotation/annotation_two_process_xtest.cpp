@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QRegion>
 #include <QTemporaryDir>
 
 #include "support/test_env.h"
@@ -43,23 +42,19 @@ TEST(AnnotationTwoProcesses, StrokeDrawnOnTheCoverReachesTheMainClient) {
               R"({"ActionTarget": 8, "ActionType": 10, "ActionValue": "me"})"});
   ASSERT_TRUE(peer.waitForStarted(5000));
   // The cover maps and, without a compositor, takes its picture of the screen beneath; then it
-  // takes the mouse over the whole screen (its shape covers where the stroke goes).
+  // takes the mouse over the whole screen: shaped to its strokes, it holds the pointer with a
+  // grab (a cover without a shape takes it anyway).
   halvex::test::X11Probe probe;
+  const auto coverShown = [&] {
+    for (xcb_window_t window : probe.rootChildren()) {
+      if (probe.isViewable(window) && probe.instanceName(window) == "annotation-cover") {
+        return true;
+      }
+    }
+    return false;
+  };
   ASSERT_TRUE(halvex::test::waitUntil(
-      [&] {
-        for (xcb_window_t window : probe.rootChildren()) {
-          if (!probe.isViewable(window) || probe.instanceName(window) != "annotation-cover") {
-            continue;
-          }
-          QRegion shape;
-          for (const QRect& rect : probe.boundingShape(window)) shape += rect;
-          if (shape.isEmpty() ||
-              (shape.contains(QPoint(144, 90)) && shape.contains(QPoint(288, 180))))
-            return true;
-        }
-        return false;
-      },
-      std::chrono::seconds(10)))
+      [&] { return coverShown() && probe.pointerGrabbedByAnother(); }, std::chrono::seconds(10)))
       << "the cover never took the mouse";
   EXPECT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "150",
                        "mousemove", "288", "180", "mouseup", "1"}));

@@ -114,21 +114,6 @@ bool xdotool(const QStringList& arguments) {
   return process.waitForFinished(10000) && process.exitCode() == 0;
 }
 
-// The pointer is held by a grab of another client (the probe's own connection cannot take it).
-bool pointerGrabbed(halvex::test::X11Probe& probe) {
-  xcb_connection_t* c = probe.connection();
-  auto* reply = xcb_grab_pointer_reply(
-      c,
-      xcb_grab_pointer(c, 0, probe.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                       XCB_NONE, XCB_CURRENT_TIME),
-      nullptr);
-  const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-  if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-  xcb_flush(c);
-  std::free(reply);
-  return grabbed;
-}
-
 // The mean colour of a square of the screen, and whether any pixel in it is dark.
 struct Patch {
   QColor mean;
@@ -188,7 +173,7 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
   }
   void waitUntilDrawing() {
     ASSERT_TRUE(waitUntil([&] {
-      return probe.isViewable(coverId()) && (withCompositor() || pointerGrabbed(probe));
+      return probe.isViewable(coverId()) && (withCompositor() || probe.pointerGrabbedByAnother());
     }));
     pumpEventsFor(300ms);
   }

@@ -173,6 +173,19 @@ bool X11Probe::isViewable(xcb_window_t window) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+bool X11Probe::pointerGrabbedByAnother() {
+  auto reply = fetch<xcb_grab_pointer_reply_t>(
+      connection_,
+      xcb_grab_pointer(connection_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                       XCB_NONE, XCB_CURRENT_TIME),
+      xcb_grab_pointer_reply);
+  if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+    xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+  }
+  return reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 bool X11Probe::isOverrideRedirect(xcb_window_t window) {
   auto reply = fetch<xcb_get_window_attributes_reply_t>(
       connection_, xcb_get_window_attributes(connection_, window), xcb_get_window_attributes_reply);

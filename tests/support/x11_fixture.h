@@ -52,6 +52,8 @@ class X11Probe {
 
   bool isViewable(xcb_window_t window);
   bool isOverrideRedirect(xcb_window_t window);
+  // True while another client holds the pointer with a grab (this connection cannot take it).
+  bool pointerGrabbedByAnother();
   std::optional<xcb_window_t> activeWindow();  // _NET_ACTIVE_WINDOW
   xcb_window_t inputFocus();
   // The window's bounding shape as rectangles relative to the window; empty when unshaped.
