@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
-#include <cstring>
+#include <cstdlib>
 
 #include "annotation/hx_toobar_button.h"
 #include "annotation/hx_toolbar_window_controller.h"
@@ -79,14 +79,6 @@ class Beneath {
   QTimer blink;
 
  private:
-  xcb_atom_t atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-  }
   static std::uint32_t pixel(const QColor& c) {
     return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) |
            std::uint32_t(c.blue());
