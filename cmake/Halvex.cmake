@@ -34,7 +34,8 @@ function(halvex_library name dir)
 endfunction()
 
 # halvex_test_folder(DIR [DEPS ...]): tests/DIR/*_test.cpp run on Qt's offscreen platform,
-# tests/DIR/*_xtest.cpp on the X server named by DISPLAY (xvfb-run in CI).
+# tests/DIR/*_xtest.cpp each on an X server of its own that the test main starts (Xvfb), so the X
+# tests run side by side like any others.
 function(halvex_test_folder dir)
   string(REPLACE "/" "_" base ${dir})
   file(GLOB_RECURSE unit CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*_test.cpp)
@@ -52,7 +53,7 @@ function(halvex_test_folder dir)
     target_link_libraries(${base}_xtests PRIVATE halvex_test_support ${ARGN})
     halvex_warnings(${base}_xtests)
     gtest_discover_tests(${base}_xtests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "HALVEX_TEST_PLATFORM=xcb" RUN_SERIAL TRUE
+      PROPERTIES ENVIRONMENT "HALVEX_TEST_PLATFORM=xcb"
       TEST_PREFIX "${base}.x.")
   endif()
 endfunction()

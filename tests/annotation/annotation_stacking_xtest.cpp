@@ -6,6 +6,7 @@
 #include "annotation/screen_capture_manager.h"
 #include "platform/window/platform_window.h"
 #include "shell/message/json_codec.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -19,15 +20,12 @@ class AnnotationStackingXTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    HX_SET_UP_WINDOW_MANAGER(probe, wm, withManager());
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(withManager())));
   }
-  void TearDown() override {
-    manager.hide();
-    if (wm.running()) wm.stop(probe);
-  }
+  void TearDown() override { manager.hide(); }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess wm;
   ScreenCaptureManager manager{[](const JsonValue&) {}};
 };
 

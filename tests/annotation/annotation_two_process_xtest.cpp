@@ -3,9 +3,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegion>
 #include <QTemporaryDir>
 
 #include "support/test_env.h"
+#include "support/x11_fixture.h"
 
 namespace {
 
@@ -40,8 +42,23 @@ TEST(AnnotationTwoProcesses, StrokeDrawnOnTheCoverReachesTheMainClient) {
               R"({"ActionTarget": 3, "ActionType": 27, "ActionValue": "{{0, 0}, {1440, 900}}"})",
               R"({"ActionTarget": 8, "ActionType": 10, "ActionValue": "me"})"});
   ASSERT_TRUE(peer.waitForStarted(5000));
-  // The cover maps and, without a compositor, takes its picture of the screen beneath.
-  halvex::test::pumpEventsFor(std::chrono::milliseconds(1500));
+  // The cover maps and takes the mouse where the stroke goes: shaped to its strokes, it holds the
+  // pointer with a grab; when the grab is refused (the probe's own look may be what refused it)
+  // it takes the mouse with a still picture of the screen over the whole of it.
+  halvex::test::X11Probe probe;
+  const auto coverTakesTheMouse = [&] {
+    for (xcb_window_t window : probe.rootChildren()) {
+      if (!probe.isViewable(window) || probe.instanceName(window) != "annotation-cover") continue;
+      QRegion shape;
+      for (const QRect& rect : probe.boundingShape(window)) shape += rect;
+      if (shape.isEmpty() || (shape.contains(QPoint(144, 90)) && shape.contains(QPoint(288, 180))))
+        return true;
+      return probe.pointerGrabbedByAnother();
+    }
+    return false;
+  };
+  ASSERT_TRUE(halvex::test::waitUntil(coverTakesTheMouse, std::chrono::seconds(10)))
+      << "the cover never took the mouse";
   EXPECT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "150",
                        "mousemove", "288", "180", "mouseup", "1"}));
   ASSERT_TRUE(peer.waitForFinished(20000));

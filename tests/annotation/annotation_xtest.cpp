@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
-#include <cstring>
+#include <cstdlib>
 
 #include "annotation/hx_toobar_button.h"
 #include "annotation/hx_toolbar_window_controller.h"
@@ -22,6 +22,7 @@
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -41,8 +42,7 @@ const QColor kBlink(200, 160, 40);
 // it changes its colour every 150 ms.
 class Beneath {
  public:
-  // Full screen: asks a window manager for it (EWMH _NET_WM_STATE_FULLSCREEN), as presenters do.
-  explicit Beneath(bool fullScreen = false) {
+  Beneath() {
     connection_ = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection_)) return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
@@ -51,12 +51,6 @@ class Beneath {
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1000, 700, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-    if (fullScreen) {
-      const xcb_atom_t state = atom("_NET_WM_STATE");
-      const xcb_atom_t full = atom("_NET_WM_STATE_FULLSCREEN");
-      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, state, XCB_ATOM_ATOM, 32, 1,
-                          &full);
-    }
     xcb_map_window(connection_, window_);
     xcb_flush(connection_);
     blink.setInterval(150);
@@ -85,14 +79,6 @@ class Beneath {
   QTimer blink;
 
  private:
-  xcb_atom_t atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-  }
   static std::uint32_t pixel(const QColor& c) {
     return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) |
            std::uint32_t(c.blue());
@@ -118,21 +104,6 @@ bool xdotool(const QStringList& arguments) {
   QProcess process;
   process.start("xdotool", arguments);
   return process.waitForFinished(10000) && process.exitCode() == 0;
-}
-
-// The pointer is held by a grab of another client (the probe's own connection cannot take it).
-bool pointerGrabbed(halvex::test::X11Probe& probe) {
-  xcb_connection_t* c = probe.connection();
-  auto* reply = xcb_grab_pointer_reply(
-      c,
-      xcb_grab_pointer(c, 0, probe.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                       XCB_NONE, XCB_CURRENT_TIME),
-      nullptr);
-  const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-  if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-  xcb_flush(c);
-  std::free(reply);
-  return grabbed;
 }
 
 // The mean colour of a square of the screen, and whether any pixel in it is dark.
@@ -177,26 +148,13 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    if (probe.hasWindowManager()) GTEST_SKIP() << "a window manager runs on this display";
-    if (withCompositor()) {
-      compositor.start("xcompmgr", {});
-      HX_REQUIRE(compositor.waitForStarted(5000), "xcompmgr");
-      HX_REQUIRE(waitUntil([] { return Compositing::instance().isActive(); }), "xcompmgr");
-    } else if (Compositing::instance().isActive()) {
-      GTEST_SKIP() << "a compositing manager runs on this display";
-    }
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, {.compositor = withCompositor()}));
+    ASSERT_TRUE(waitUntil([&] { return Compositing::instance().isActive() == withCompositor(); }));
     ASSERT_TRUE(waitUntil([&] { return probe.isViewable(beneath.id()); }));
     pumpEventsFor(400ms);
   }
 
-  void TearDown() override {
-    manager.hide();
-    if (compositor.state() != QProcess::NotRunning) {
-      compositor.terminate();
-      compositor.waitForFinished(5000);
-      waitUntil([] { return !Compositing::instance().isActive(); });
-    }
-  }
+  void TearDown() override { manager.hide(); }
 
   xcb_window_t coverId() { return manager.getCoverWindowNumber(); }
   // Shows the cover ready for drawing (without a compositor it holds the pointer).
@@ -207,13 +165,13 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
   }
   void waitUntilDrawing() {
     ASSERT_TRUE(waitUntil([&] {
-      return probe.isViewable(coverId()) && (withCompositor() || pointerGrabbed(probe));
+      return probe.isViewable(coverId()) && (withCompositor() || probe.pointerGrabbedByAnother());
     }));
     pumpEventsFor(300ms);
   }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  QProcess compositor;
   Beneath beneath;
   std::vector<JsonValue> sent;
   ScreenCaptureManager manager{[this](const JsonValue& m) { sent.push_back(m); }};
@@ -496,38 +454,19 @@ INSTANTIATE_TEST_SUITE_P(Compositor, AnnotationXTest, ::testing::Values(false, t
 
 namespace {
 
-// A window manager (openbox) with a focused full-screen application beneath the cover, with and
-// without a compositor: the desktop where snapshots lost their strokes.
-class AnnotationDesktopXTest : public ::testing::TestWithParam<bool> {
+// The realistic desktops (openbox and metacity, with and without compositing) with a focused
+// full-screen application beneath the cover: the desktop where snapshots lost their strokes.
+class AnnotationDesktopXTest : public ::testing::TestWithParam<halvex::test::DesktopOptions> {
  protected:
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    HX_SET_UP_WINDOW_MANAGER(probe, windowManager, true);
-    if (GetParam()) {
-      compositor.start("xcompmgr", {});
-      HX_REQUIRE(compositor.waitForStarted(5000), "xcompmgr");
-      HX_REQUIRE(waitUntil([] { return Compositing::instance().isActive(); }), "xcompmgr");
-    }
-    beneath = std::make_unique<Beneath>(true);
-    ASSERT_TRUE(waitUntil([&] {
-      return near(screenPixel({1430, 890}), kBeneath);
-    })) << "the application fills the screen";
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, GetParam()));
   }
-  void TearDown() override {
-    manager.hide();
-    if (compositor.state() != QProcess::NotRunning) {
-      compositor.terminate();
-      compositor.waitForFinished(5000);
-    }
-    beneath.reset();
-    windowManager.stop(probe);
-  }
+  void TearDown() override { manager.hide(); }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess windowManager;
-  QProcess compositor;
-  std::unique_ptr<Beneath> beneath;
   std::vector<JsonValue> sent;
   ScreenCaptureManager manager{[this](const JsonValue& m) { sent.push_back(m); }};
 };
@@ -564,7 +503,7 @@ TEST_P(AnnotationDesktopXTest, SnapshotOverAFullScreenApplicationHoldsTheStrokes
       << "the remote stroke: " << png.pixelColor(200, 270).name().toStdString();
   EXPECT_TRUE(near(png.pixelColor(244, 152), QColor(255, 102, 102), 40))
       << "the pen stroke: " << png.pixelColor(244, 152).name().toStdString();
-  EXPECT_TRUE(near(png.pixelColor(600, 600), kBeneath))
+  EXPECT_TRUE(near(png.pixelColor(600, 600), desktop.applicationColour()))
       << png.pixelColor(600, 600).name().toStdString();
   // After the save the strokes are still on top of the application.
   pumpEventsFor(500ms);
@@ -573,5 +512,6 @@ TEST_P(AnnotationDesktopXTest, SnapshotOverAFullScreenApplicationHoldsTheStrokes
   EXPECT_FALSE(std::any_of(toolbarSent.begin(), toolbarSent.end(), isHover));
 }
 
-INSTANTIATE_TEST_SUITE_P(Openbox, AnnotationDesktopXTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "xcompmgr" : "none"; });
+INSTANTIATE_TEST_SUITE_P(X, AnnotationDesktopXTest,
+                         ::testing::ValuesIn(halvex::test::realisticDesktops()),
+                         [](const auto& info) { return halvex::test::describe(info.param); });

@@ -16,7 +16,7 @@
 #include "kit/buttons/hx_high_light_button.h"
 #include "kit/buttons/toolbar_caption_layout.h"
 #include "platform/runloop/clock.h"
-#include "support/compositor_process.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -55,11 +55,7 @@ class ContentBarDesktopXTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    HX_SET_UP_WINDOW_MANAGER(probe, manager, true);
-    if (GetParam()) {
-      const std::string problem = compositor.start(probe);
-      HX_REQUIRE(problem.empty(), "a compositing manager (" + problem + ")");
-    }
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(true, GetParam())));
     RunLoop::main().setClock(&clock);
     application = std::make_unique<Application>();
     application->setGeometry(QGuiApplication::primaryScreen()->geometry());
@@ -82,8 +78,6 @@ class ContentBarDesktopXTest : public ::testing::TestWithParam<bool> {
     bar.reset();
     application.reset();
     RunLoop::main().setClock(nullptr);
-    compositor.stop(probe);
-    manager.stop(probe);
   }
 
   ContentBarView* view() const { return bar->view(); }
@@ -110,9 +104,8 @@ class ContentBarDesktopXTest : public ::testing::TestWithParam<bool> {
   // while the bar is down; the middle of the top edge, where its strip is while it is up.
   QPoint rowPoint_;
   QPoint topEdge_;
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess manager;
-  halvex::test::CompositorProcess compositor;
   VirtualClock clock;
   std::unique_ptr<Application> application;
   std::unique_ptr<ContentBarController> bar;

@@ -13,8 +13,9 @@
 #include "platform/runloop/clock.h"
 #include "platform/window/platform_window.h"
 #include "platform/x11/xcb_reply.h"
-#include "support/test_env.h"
 #include "support/click_counter.h"
+#include "support/desktop.h"
+#include "support/test_env.h"
 #include "support/x11_fixture.h"
 
 using namespace halvex::platform;
@@ -45,7 +46,7 @@ class ContentBarXTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    HX_SET_UP_WINDOW_MANAGER(probe, manager, GetParam());
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(GetParam())));
     ContentBarController::Services services;
     services.send = [this](const JsonValue& m) { sent.push_back(m); };
     services.sendLog = [](const std::string&) {};
@@ -65,11 +66,10 @@ class ContentBarXTest : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     bar.reset();
     normal.reset();
-    manager.stop(probe);
   }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess manager;
   std::unique_ptr<ContentBarController> bar;
   std::unique_ptr<ClickCounter> normal;
   std::vector<JsonValue> sent;
@@ -105,8 +105,7 @@ TEST_P(ContentBarXTest, ShownWithoutFocusAboveANormalWindowAndClickableOnlyWhere
   const auto bounding = probe.boundingShape(idOf(window));
   const bool inputWhole = input.size() == 1 && input[0] == whole;
   const bool boundingWhole = bounding.empty() || (bounding.size() == 1 && bounding[0] == whole);
-  if (inputWhole && boundingWhole)
-    GTEST_SKIP() << "the platform layer does not apply input regions yet";
+  ASSERT_FALSE(inputWhole && boundingWhole) << "the bar takes input where it draws nothing";
   // A press where the bar draws nothing reaches the window beneath.
   probe.click(normal->geometry().center());
   EXPECT_TRUE(waitUntil([&] { return normal->presses == 1; }));
@@ -140,10 +139,7 @@ TEST_P(ContentBarXTest, WithACompositorTheWindowIsUnshapedAndTheInputRegionLetsC
   EXPECT_TRUE(waitUntil([&] { return probe.boundingShape(idOf(window)).empty(); }));
   const auto input = inputShape(probe.connection(), idOf(window));
   const bool applied = !(input.size() == 1 && input[0] == QRect(QPoint(0, 0), window->size()));
-  if (!applied) {
-    probe.releaseCompositor();
-    GTEST_SKIP() << "the platform layer does not apply input regions yet";
-  }
+  EXPECT_TRUE(applied) << "the bar's input region covers the whole window";
   probe.click(normal->geometry().center());
   EXPECT_TRUE(waitUntil([&] { return normal->presses == 1; }));
   probe.releaseCompositor();

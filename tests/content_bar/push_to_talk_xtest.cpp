@@ -12,13 +12,14 @@
 #include "platform/keys/space_keycodes.h"
 #include "platform/pointer/outside_click_monitor.h"
 #include "shell/message/action_codes.h"
-#include "support/full_screen_application.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
 using namespace std::chrono_literals;
 using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
+using halvex::test::WindowManagerKind;
 
 namespace {
 
@@ -27,11 +28,8 @@ class PushToTalkXTest : public ::testing::Test {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    HX_SET_UP_WINDOW_MANAGER(probe, manager, true);
-    application.start();
-    ASSERT_TRUE(waitUntil([&] { return probe.isViewable(application.window()); }));
-    application.activate();
-    ASSERT_TRUE(waitUntil([&] { return probe.inputFocus() == application.window(); }));
+    ASSERT_TRUE(halvex::test::startDesktop(
+        desktop, {.manager = WindowManagerKind::Openbox, .fullScreenApplication = true}));
 
     ContentBarController::Services services;
     services.send = [this](const JsonValue& m) { sent.push_back(m); };
@@ -48,10 +46,7 @@ class PushToTalkXTest : public ::testing::Test {
                          {kActionKey, 209},
                          {kActionValue, {false, false, true, true}}});
   }
-  void TearDown() override {
-    bar.reset();
-    manager.stop(probe);
-  }
+  void TearDown() override { bar.reset(); }
 
   xcb_window_t windowId() const { return static_cast<xcb_window_t>(bar->window()->winId()); }
 
@@ -75,9 +70,8 @@ class PushToTalkXTest : public ::testing::Test {
     return count;
   }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess manager;
-  halvex::test::FullScreenApplication application;
   std::unique_ptr<ContentBarController> bar;
   std::vector<JsonValue> sent;
 };
@@ -88,7 +82,7 @@ TEST_F(PushToTalkXTest, LiveFromAClickOnTheBarUntilAClickInAnotherApplication) {
   // Shown and refreshed, the bar has not taken the keyboard: holding space does nothing.
   holdSpace();
   EXPECT_EQ(micActions(), 0);
-  EXPECT_EQ(probe.inputFocus(), application.window());
+  EXPECT_EQ(probe.inputFocus(), desktop.applicationWindow());
 
   // A click on the bar (on its network icon, which has no action) makes it ours.
   QWidget* icon = bar->view()->networkLevelIcon;
@@ -98,10 +92,10 @@ TEST_F(PushToTalkXTest, LiveFromAClickOnTheBarUntilAClickInAnotherApplication) {
   EXPECT_EQ(micActions(), 2);
 
   // A click back in the application ends it.
-  const int before = application.clicks();
+  const int before = desktop.applicationClicks();
   probe.click({100, 800});
-  ASSERT_TRUE(waitUntil([&] { return application.clicks() == before + 1; }));
-  ASSERT_TRUE(waitUntil([&] { return probe.inputFocus() == application.window(); }));
+  ASSERT_TRUE(waitUntil([&] { return desktop.applicationClicks() == before + 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.inputFocus() == desktop.applicationWindow(); }));
   pumpEventsFor(600ms);  // the toolkit takes the focus loss a moment later
   holdSpace();
   EXPECT_EQ(micActions(), 2);

@@ -21,6 +21,7 @@
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
 #include "support/click_counter.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -61,6 +62,18 @@ void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {
   else
     normal.show();
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(&normal)); }));
+  if (managed) {
+    // A manager need not focus a window mapped without a user action: the user clicks it.
+    ASSERT_TRUE(waitUntil([&] {
+      if (probe.inputFocus() != id(&normal)) probe.click(normal.geometry().center());
+      return waitUntil(
+          [&] {
+            return probe.inputFocus() == id(&normal) &&
+                   QGuiApplication::applicationState() == Qt::ApplicationActive;
+          },
+          std::chrono::milliseconds(500));
+    })) << "the normal window never took the focus";
+  }
 
   std::vector<JsonValue> sent;
   HXIncomingNoticeWindowController controller(
@@ -88,15 +101,28 @@ void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {
     EXPECT_FALSE(probe.boundingShape(id(notice)).empty());
   }
 
-  // Re-stacking the normal window does not bury the notice.
+  // Re-stacking the normal window does not bury the notice. Under a manager the raise has been
+  // done once the normal window is active: the order is checked (and clicked) after it, not before
+  // the manager has got to it.
   normal.raise();
   normal.activateWindow();
+  if (managed) {
+    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == id(&normal); }));
+  }
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(id(notice), id(&normal)); }));
 
   HXHoverButton* accept = notice->noticeView()->acceptButton();
-  const QPoint target = accept->mapToGlobal(accept->rect().center());
-  ASSERT_TRUE(xdotoolClick(target)) << "xdotool missing or failed";
-  ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
+  // Where the server has the button (Qt's idea of it can lag behind a manager's move).
+  const auto target =
+      probe.rootPosition(id(notice), accept->mapTo(notice, accept->rect().center()));
+  ASSERT_TRUE(target.has_value());
+  ASSERT_TRUE(xdotoolClick(*target)) << "xdotool missing or failed";
+  ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }))
+      << "clicked at " << target->x() << "," << target->y() << "; Qt has the button at "
+      << accept->mapToGlobal(accept->rect().center()).x() << ","
+      << accept->mapToGlobal(accept->rect().center()).y()
+      << "; notice above: " << probe.isAbove(id(notice), id(&normal)) << ", active " << std::hex
+      << probe.activeWindow().value_or(0) << " (notice " << id(notice) << ")";
   pumpEventsFor(std::chrono::milliseconds(200));  // nothing more comes
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0][kActionKey], 235);
@@ -120,11 +146,9 @@ TEST(IncomingNoticeXTest, ComesUpTopRightAboveNormalWindowsUnderAWindowManager) 
   HX_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool");
   X11Probe probe;
   ASSERT_TRUE(probe.connected());
-  halvex::test::WindowManagerProcess manager;
-  const std::string why = manager.start(probe);
-  HX_REQUIRE(why.empty(), "window manager (" << why << ")");
+  halvex::test::Desktop desktop;
+  ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(true)));
   expectNoticeAnswersAClick(probe, true);
-  manager.stop(probe);
 }
 
 TEST(IncomingNoticeXTest, KeepsItsCornersRoundWithACompositorAndShapedWithout) {
@@ -185,45 +209,110 @@ TEST(IncomingNoticeXTest, KeepsItsCornersRoundWithACompositorAndShapedWithout) {
   EXPECT_TRUE(waitUntil([&] { return !probe.boundingShape(id(notice)).empty(); }));
 }
 
+namespace {
+
+// Without a window manager, and on the realistic desktops (a focused full-screen application
+// in front).
+std::vector<halvex::test::DesktopOptions> desktopsWithAndWithoutManager() {
+  std::vector<halvex::test::DesktopOptions> desktops{halvex::test::DesktopOptions{}};
+  for (const auto& desktop : halvex::test::realisticDesktops()) desktops.push_back(desktop);
+  return desktops;
+}
+
+class IncomingNoticeDesktopXTest : public ::testing::TestWithParam<halvex::test::DesktopOptions> {
+ protected:
+  void SetUp() override {
+    HX_REQUIRE_X();
+    ASSERT_TRUE(probe.connected());
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, GetParam()));
+  }
+
+  halvex::test::Desktop desktop;
+  X11Probe probe;
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(X, IncomingNoticeDesktopXTest,
+                         ::testing::ValuesIn(desktopsWithAndWithoutManager()),
+                         [](const auto& info) { return halvex::test::describe(info.param); });
+
 // The floating video window usually sits in the same corner as the notice, and may come up after
 // it: the notice stays above it, so End (and Accept) can be clicked, with and without a window
 // manager.
-TEST(IncomingNoticeXTest, EndIsClickableWithTheFloatingVideoWindowInTheSameCorner) {
-  HX_REQUIRE_X();
-  X11Probe probe;
-  ASSERT_TRUE(probe.connected());
-  for (const bool withManager : {false, true}) {
-    SCOPED_TRACE(withManager ? "under openbox" : "without a window manager");
-    halvex::test::WindowManagerProcess manager;
-    if (withManager) {
-      const std::string why = manager.start(probe);
-      HX_REQUIRE(why.empty(), "window manager (" << why << ")");
-    }
-    std::vector<JsonValue> sent;
-    HXIncomingNoticeWindowController controller(
-        [&](const JsonValue& message) { sent.push_back(message); });
-    controller.recieveMessage(incomingCall(7));
-    HXIncomingNoticeWindow* notice = controller.incomingNoticeWindow();
-    ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(notice)); }));
+TEST_P(IncomingNoticeDesktopXTest, EndIsClickableWithTheFloatingVideoWindowInTheSameCorner) {
+  std::vector<JsonValue> sent;
+  HXIncomingNoticeWindowController controller(
+      [&](const JsonValue& message) { sent.push_back(message); });
+  controller.recieveMessage(incomingCall(7));
+  HXIncomingNoticeWindow* notice = controller.incomingNoticeWindow();
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(notice)); }));
 
-    // A window made as the floating video window's controller makes it, over the whole notice,
-    // shown after it.
-    ClickCounter video;
-    video.setGeometry(notice->geometry().adjusted(-20, -20, 20, 20));
-    halvex::platform::WindowOptions options;
-    options.kind = halvex::platform::WindowKind::LittleWindow;
-    options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::FloatingVideo);
-    options.overrideRedirect = true;
-    options.activatesOnClick = true;
-    PlatformWindow::attach(&video, options)->orderFront();
-    ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(&video)); }));
-    pumpEventsFor(std::chrono::milliseconds(200));
+  // A window made as the floating video window's controller makes it, over the whole notice,
+  // shown after it.
+  ClickCounter video;
+  video.setGeometry(notice->geometry().adjusted(-20, -20, 20, 20));
+  halvex::platform::WindowOptions options;
+  options.kind = halvex::platform::WindowKind::LittleWindow;
+  options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::FloatingVideo);
+  options.overrideRedirect = true;
+  options.activatesOnClick = true;
+  PlatformWindow::attach(&video, options)->orderFront();
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(&video)); }));
+  pumpEventsFor(std::chrono::milliseconds(200));
 
-    HXHoverButton* end = notice->noticeView()->endButton();
-    probe.click(end->mapToGlobal(end->rect().center()));
-    ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
-    EXPECT_EQ(sent[0][kActionValue]["call_handle"], 0);
-    EXPECT_EQ(video.presses, 0);
-    manager.stop(probe);
+  HXHoverButton* end = notice->noticeView()->endButton();
+  probe.click(end->mapToGlobal(end->rect().center()));
+  ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
+  EXPECT_EQ(sent[0][kActionValue]["call_handle"], 0);
+  EXPECT_EQ(video.presses, 0);
+}
+
+namespace {
+
+// Two monitors side by side, the focused full-screen application on the second.
+std::vector<halvex::test::DesktopOptions> twoMonitorDesktops() {
+  std::vector<halvex::test::DesktopOptions> desktops;
+  for (const auto manager :
+       {halvex::test::WindowManagerKind::Openbox, halvex::test::WindowManagerKind::Metacity}) {
+    halvex::test::DesktopOptions options;
+    options.manager = manager;
+    options.monitors = 2;
+    options.fullScreenApplication = true;
+    options.applicationMonitor = 1;
+    desktops.push_back(options);
   }
+  return desktops;
+}
+
+class IncomingNoticeTwoMonitorsXTest : public IncomingNoticeDesktopXTest {};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(X, IncomingNoticeTwoMonitorsXTest,
+                         ::testing::ValuesIn(twoMonitorDesktops()),
+                         [](const auto& info) { return halvex::test::describe(info.param); });
+
+// The user is on the second monitor (the active window is there): the notice comes up in that
+// monitor's top-right corner, on screen there, and nothing of it on the first.
+TEST_P(IncomingNoticeTwoMonitorsXTest, ComesUpOnTheMonitorOfTheActiveWindow) {
+  HXIncomingNoticeWindowController controller([](const JsonValue&) {});
+  controller.recieveMessage(incomingCall(9));
+  HXIncomingNoticeWindow* notice = controller.incomingNoticeWindow();
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(notice)); }));
+
+  const QRect second = desktop.monitor(1);
+  const QPoint expected(second.right() + 1 - 340 - 30, second.top() + 30);
+  EXPECT_TRUE(waitUntil([&] { return probe.rootPosition(id(notice), {}) == expected; }))
+      << "at " << probe.rootPosition(id(notice), {}).value_or(QPoint(-1, -1)).x() << ","
+      << probe.rootPosition(id(notice), {}).value_or(QPoint(-1, -1)).y();
+  // Its white body on the root there, above the application; the same place on the first
+  // monitor shows none of it.
+  const QPoint body = expected + QPoint(330, 90);
+  EXPECT_TRUE(waitUntil([&] {
+    return QColor(desktop.grabRoot(QRect(body, QSize(1, 1))).pixel(0, 0)) == QColor(Qt::white);
+  })) << QColor(desktop.grabRoot(QRect(body, QSize(1, 1))).pixel(0, 0)).name().toStdString();
+  const QPoint onFirst = body - QPoint(second.x(), 0);
+  EXPECT_NE(QColor(desktop.grabRoot(QRect(onFirst, QSize(1, 1))).pixel(0, 0)), QColor(Qt::white));
 }

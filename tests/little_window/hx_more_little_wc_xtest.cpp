@@ -16,6 +16,7 @@
 #include "platform/shm/shared_memory.h"
 #include "platform/shm/video_area_layout.h"
 #include "platform/window/platform_window.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -37,20 +38,9 @@ class LittleWindowXTest : public ::testing::TestWithParam<Desktop> {
     HX_REQUIRE_X();
     QOpenGLContext gl;
     HX_REQUIRE(gl.create(), "OpenGL");
-    if (GetParam() == Desktop::OpenboxComposited) {
-      const QString xcompmgr = QStandardPaths::findExecutable("xcompmgr");
-      HX_REQUIRE(!xcompmgr.isEmpty(), "xcompmgr");
-      compositor.start(xcompmgr, {});
-      ASSERT_TRUE(compositor.waitForStarted());
-      const std::string selection = "_NET_WM_CM_S" + std::to_string(probe.screenNumber());
-      ASSERT_TRUE(halvex::test::waitUntil([&] {
-        auto cookie = xcb_get_selection_owner(probe.connection(), probe.atom(selection.c_str()));
-        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-            xcb_get_selection_owner_reply(probe.connection(), cookie, nullptr), &std::free);
-        return reply && reply->owner != XCB_NONE;
-      }));
-    }
-    HX_SET_UP_WINDOW_MANAGER(probe, manager, GetParam() != Desktop::NoManager);
+    ASSERT_TRUE(halvex::test::startDesktop(
+        desktop, halvex::test::openboxIf(GetParam() != Desktop::NoManager,
+                                         GetParam() == Desktop::OpenboxComposited)));
     segment = halvex::platform::createPrivateSegment(layout::kSegmentSize);
     ASSERT_NE(segment, -1);
     auto attached = halvex::platform::attachSharedMemoryId(segment, layout::kAreaEnd);
@@ -67,11 +57,6 @@ class LittleWindowXTest : public ::testing::TestWithParam<Desktop> {
     controller.reset();
     if (area) halvex::platform::detachSharedMemory(area);
     halvex::platform::removeSegment(segment);
-    manager.stop(probe);
-    if (compositor.state() != QProcess::NotRunning) {
-      compositor.terminate();
-      compositor.waitForFinished(3000);
-    }
   }
 
   // Keeps writing frames into the counted slots until `done` holds.
@@ -94,9 +79,8 @@ class LittleWindowXTest : public ::testing::TestWithParam<Desktop> {
     return image.pixelColor(0, 0);
   }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess manager;
-  QProcess compositor;
   int segment = -1;
   std::uint8_t* area = nullptr;
   std::unique_ptr<HXMoreLittleWC> controller;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <QApplication>
 #include <QProcess>
@@ -21,6 +20,8 @@
 #include "share_select/picker_window_helper.h"
 #include "share_select/share_select_grid_view.h"
 #include "share_select/source_list_builder.h"
+#include "support/desktop.h"
+#include "support/randr_monitors.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -32,37 +33,6 @@ using halvex::test::waitUntil;
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kBlue = 0x0000FF;
 
-// xcompmgr for a test, stopped when this goes.
-class CompositorProcess {
- public:
-  ~CompositorProcess() { stop(); }
-  std::string start(halvex::test::X11Probe& probe) {
-    if (compositorRunning(probe)) return "a compositing manager already runs";
-    process_.start("xcompmgr", {});
-    if (!process_.waitForStarted(3000)) return "xcompmgr could not start";
-    if (!waitUntil([&] { return compositorRunning(probe); })) return "xcompmgr took no selection";
-    return {};
-  }
-  void stop() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(2000)) process_.kill();
-    process_.waitForFinished(2000);
-  }
-
- private:
-  static bool compositorRunning(halvex::test::X11Probe& probe) {
-    const std::string name = "_NET_WM_CM_S" + std::to_string(probe.screenNumber());
-    auto* reply = xcb_get_selection_owner_reply(
-        probe.connection(), xcb_get_selection_owner(probe.connection(), probe.atom(name.c_str())),
-        nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
-    std::free(reply);
-    return owned;
-  }
-  QProcess process_;
-};
-
 struct Setup {
   bool manager;
   bool compositor;
@@ -73,19 +43,11 @@ class ShareSourcesXTest : public ::testing::TestWithParam<Setup> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    HX_SET_UP_WINDOW_MANAGER(probe, manager, GetParam().manager);
-    if (GetParam().compositor) {
-      const std::string problem = compositor.start(probe);
-      HX_REQUIRE(problem.empty(), "xcompmgr (" + problem + ")");
-    }
+    ASSERT_TRUE(halvex::test::startDesktop(
+        desktop, halvex::test::openboxIf(GetParam().manager, GetParam().compositor)));
     ASSERT_TRUE(helper.start());
     sources = halvex::platform::makeShareSourceProvider();
   }
-  void TearDown() override {
-    compositor.stop();
-    manager.stop(probe);
-  }
-
   std::optional<WindowSource> listed(std::uint32_t number) {
     for (const WindowSource& w : sources->windows()) {
       if (w.number == number) return w;
@@ -102,9 +64,8 @@ class ShareSourcesXTest : public ::testing::TestWithParam<Setup> {
     return image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
   }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess manager;
-  CompositorProcess compositor;
   halvex::test::PickerWindowHelper helper;
   std::shared_ptr<halvex::platform::ShareSourceProvider> sources;
 };
@@ -425,22 +386,6 @@ INSTANTIATE_TEST_SUITE_P(X, ShareSourcesXTest,
                                            Setup{true, false}, Setup{true, true}),
                          setupName);
 
-// libxcb-randr 1.15's xcb_randr_set_monitor hands xcb_send_request four parts but fills only
-// three: the fourth length is whatever the stack holds, and a large one closes the connection
-// (seen with clang builds). The same request with every part set.
-void setMonitor(xcb_connection_t* c, xcb_window_t root, const xcb_randr_monitor_info_t& info) {
-  static const xcb_protocol_request_t request = {4, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
-  xcb_randr_set_monitor_request_t out{};
-  out.window = root;
-  iovec parts[6] = {};
-  parts[2] = {&out, sizeof out};
-  parts[3] = {nullptr, (-sizeof out) & 3};
-  // No outputs follow the monitor info, so it is the whole of the request's body.
-  parts[4] = {const_cast<xcb_randr_monitor_info_t*>(&info), sizeof info};
-  parts[5] = {nullptr, 0};
-  xcb_send_request(c, 0, parts + 2, &request);
-}
-
 // Displays from RandR monitors: the primary first, ids even and never 0.
 TEST(ShareDisplaysX, MonitorsAreDisplaysWithSpacedIds) {
   HX_REQUIRE_X();
@@ -453,16 +398,8 @@ TEST(ShareDisplaysX, MonitorsAreDisplaysWithSpacedIds) {
   if (!monitors) GTEST_SKIP() << "no RandR 1.5 monitors";
   const xcb_atom_t left = probe.atom("PICKER-LEFT");
   const xcb_atom_t right = probe.atom("PICKER-RIGHT");
-  auto add = [&](xcb_atom_t name, std::int16_t x) {
-    xcb_randr_monitor_info_t info{};
-    info.name = name;
-    info.x = x;
-    info.y = 0;
-    info.width = 300;
-    info.height = 200;
-    info.width_in_millimeters = 100;
-    info.height_in_millimeters = 70;
-    setMonitor(c, probe.root(), info);
+  auto add = [&](xcb_atom_t name, int x) {
+    halvex::test::setMonitor(c, probe.root(), name, QRect(x, 0, 300, 200), false, 0);
   };
   add(left, 0);
   add(right, 300);
@@ -488,3 +425,70 @@ TEST(ShareDisplaysX, MonitorsAreDisplaysWithSpacedIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two monitors side by side, the focused full-screen application on the second, where the user
+// is.
+class PickerTwoMonitorsXTest : public ::testing::TestWithParam<halvex::test::WindowManagerKind> {
+ protected:
+  void SetUp() override {
+    HX_REQUIRE_X();
+    ASSERT_TRUE(probe.connected());
+    halvex::test::DesktopOptions options;
+    options.manager = GetParam();
+    options.monitors = 2;
+    options.fullScreenApplication = true;
+    options.applicationMonitor = 1;
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, options));
+  }
+
+  halvex::test::Desktop desktop;
+  halvex::test::X11Probe probe;
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(X, PickerTwoMonitorsXTest,
+                         ::testing::Values(halvex::test::WindowManagerKind::Openbox,
+                                           halvex::test::WindowManagerKind::Metacity),
+                         [](const auto& info) {
+                           return info.param == halvex::test::WindowManagerKind::Openbox
+                                      ? "openbox"
+                                      : "metacity";
+                         });
+
+// The picker opens on the monitor of the active window: all of it on the second monitor, and
+// what it paints is what the root shows there.
+TEST_P(PickerTwoMonitorsXTest, OpensOnTheMonitorOfTheActiveWindow) {
+  ShareSelectServices services;
+  services.sources = halvex::platform::makeShareSourceProvider();
+  services.screenCapture = [] { return nullptr; };
+  services.sendMessageToMainApp = [](const JsonValue&) {};
+  services.sendJsonWithId33 = [](const JsonValue&) {};
+  services.canRecordScreen = [] { return true; };
+  HXShareSelectWindowController controller(std::move(services));
+  controller.showShareSelect();
+  HXShareSelectWindow* window = controller.window();
+  const auto pickerId = static_cast<xcb_window_t>(window->winId());
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(pickerId); }));
+
+  const QRect second = desktop.monitor(1);
+  const auto onRoot = [&] {
+    const auto topLeft = probe.rootPosition(pickerId, {});
+    return topLeft ? QRect(*topLeft, window->size()) : QRect();
+  };
+  EXPECT_TRUE(waitUntil([&] { return second.contains(onRoot()); }))
+      << "the picker is at " << onRoot().x() << "," << onRoot().y() << " " << onRoot().width()
+      << "x" << onRoot().height();
+  // A point of its background, away from the cells: the root shows the picker's own pixel there.
+  const QPoint local(8, window->height() - 8);
+  const QColor painted = QColor(window->grab(QRect(local, QSize(1, 1))).toImage().pixel(0, 0));
+  ASSERT_NE(painted, desktop.applicationColour());
+  EXPECT_TRUE(waitUntil([&] {
+    const QColor shown =
+        QColor(desktop.grabRoot(QRect(onRoot().topLeft() + local, QSize(1, 1))).pixel(0, 0));
+    return shown == painted;
+  })) << "the root does not show the picker's "
+      << painted.name().toStdString();
+}

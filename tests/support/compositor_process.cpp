@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
+#include "support/child_process.h"
 #include "support/test_env.h"
 
 namespace halvex::test {
@@ -31,6 +32,7 @@ std::string CompositorProcess::start(X11Probe& probe) {
   if (xcompmgr.isEmpty()) return "xcompmgr is not installed";
   process_.setStandardOutputFile(QProcess::nullDevice());
   process_.setStandardErrorFile(QProcess::nullDevice());
+  killWithTestProcess(process_);
   process_.start(xcompmgr, {});
   if (!process_.waitForStarted(5000)) return "xcompmgr did not start";
   if (!waitUntil([&] { return compositorRuns(probe); })) return "xcompmgr took no selection";

@@ -7,8 +7,8 @@
 
 namespace halvex::test {
 
-// A real compositing manager for a test: xcompmgr started on DISPLAY, stopped when this goes.
-// Refuses to start when a compositor already runs.
+// A real compositing manager for a test: xcompmgr on the test process's own X server, stopped
+// when this goes (and killed with the test process).
 class CompositorProcess {
  public:
   ~CompositorProcess();

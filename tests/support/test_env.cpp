@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
-
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "support/private_session.h"
 
 namespace halvex::test {
 
@@ -15,11 +17,12 @@ bool runningInCi() {
   return ci && std::strcmp(ci, "true") == 0;
 }
 
-bool hasXServer() {
-  return QGuiApplication::platformName() == QLatin1String("xcb");
-}
+bool hasXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 bool hasSessionBus() {
+  if (const std::string problem = PrivateSession::instance().startBus(); !problem.empty()) {
+    std::fprintf(stderr, "no session bus: %s\n", problem.c_str());
+  }
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   return address && *address;
 }

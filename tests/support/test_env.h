@@ -13,7 +13,7 @@ bool runningInCi();
 // True when a real X server backs this test binary (its *_xtest.cpp files).
 bool hasXServer();
 
-// True when a D-Bus session bus address is set.
+// True when the test process has a D-Bus session bus of its own (started on first asking).
 bool hasSessionBus();
 
 // Spins the Qt event loop until `done` holds or `timeout` passes; returns `done()`.
@@ -27,12 +27,12 @@ void pumpEventsFor(std::chrono::milliseconds span);
 }  // namespace halvex::test
 
 // Skips the test outside CI when the facility is missing; fails it in CI.
-#define HX_REQUIRE(available, what)                                           \
-  do {                                                                        \
-    if (!(available)) {                                                       \
-      if (::halvex::test::runningInCi()) FAIL() << what << " missing in CI";   \
-      GTEST_SKIP() << what << " not available";                               \
-    }                                                                         \
+#define HX_REQUIRE(available, what)                                          \
+  do {                                                                       \
+    if (!(available)) {                                                      \
+      if (::halvex::test::runningInCi()) FAIL() << what << " missing in CI"; \
+      GTEST_SKIP() << what << " not available";                              \
+    }                                                                        \
   } while (0)
 
 #define HX_REQUIRE_X() HX_REQUIRE(::halvex::test::hasXServer(), "X server")

@@ -1,25 +1,37 @@
 // One main for every test binary: a QApplication on the platform the binary was built for
-// (offscreen for widget tests, xcb for tests that need a real X server).
-#include <QApplication>
+// (offscreen for widget tests, xcb for tests that need a real X server). An X test process gets an
+// X server and a session bus of its own, another process a bus of its own when a test asks for
+// one (see support/private_session.h); listing the tests starts nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "support/private_session.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
+  // Never the bus of the desktop the tests were started from: a private one (see HX_REQUIRE_BUS).
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  auto& session = halvex::test::PrivateSession::instance();
   const char* wanted = std::getenv("HALVEX_TEST_PLATFORM");
-  const bool wantsX = wanted && std::strcmp(wanted, "xcb") == 0;
-  const char* display = std::getenv("DISPLAY");
-  if (!wantsX || !display || !*display) {
-    // Without a display the X tests skip (or fail in CI) through HX_REQUIRE_X.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  } else {
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  bool onX = wanted && std::strcmp(wanted, "xcb") == 0;
+  if (onX) {
+    if (const std::string problem = session.startBus(); !problem.empty()) {
+      // The D-Bus tests skip (or fail in CI) through HX_REQUIRE_BUS.
+      std::fprintf(stderr, "test main: no session bus: %s\n", problem.c_str());
+    }
+    if (const std::string problem = session.startDisplay(); !problem.empty()) {
+      // The X tests skip (or fail in CI) through HX_REQUIRE_X.
+      std::fprintf(stderr, "test main: no X server: %s\n", problem.c_str());
+      onX = false;
+    }
   }
+  qputenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,10 +1,11 @@
 #include "support/x11_fixture.h"
 
 #include <xcb/shape.h>
+#include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
 
-#include <QStandardPaths>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -28,6 +29,12 @@ Reply<T> fetch(xcb_connection_t* connection, Cookie cookie, Fetch fetchReply) {
   std::free(error);
   return reply;
 }
+
+// A manager that has just started may drop a window mapped while it still sets itself up: each
+// map waits for the frame twice as long as the one before (a healthy manager frames a window in
+// milliseconds; a busy machine may take a second).
+constexpr std::chrono::milliseconds kFirstManageLimit{100};
+constexpr std::chrono::milliseconds kLastManageLimit{3200};
 
 }  // namespace
 
@@ -166,6 +173,19 @@ bool X11Probe::isViewable(xcb_window_t window) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+bool X11Probe::pointerGrabbedByAnother() {
+  auto reply = fetch<xcb_grab_pointer_reply_t>(
+      connection_,
+      xcb_grab_pointer(connection_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                       XCB_NONE, XCB_CURRENT_TIME),
+      xcb_grab_pointer_reply);
+  if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+    xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+  }
+  return reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 bool X11Probe::isOverrideRedirect(xcb_window_t window) {
   auto reply = fetch<xcb_get_window_attributes_reply_t>(
       connection_, xcb_get_window_attributes(connection_, window), xcb_get_window_attributes_reply);
@@ -238,11 +258,16 @@ bool X11Probe::mapUntilManaged() {
   const xcb_window_t window = xcb_generate_id(connection_);
   xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  // It never takes the focus: a manager that focused it would hand the focus on when it goes,
+  // at a moment of its own, perhaps away from a window the test has focused meanwhile.
+  xcb_icccm_wm_hints_t hints{};
+  xcb_icccm_wm_hints_set_input(&hints, 0);
+  xcb_icccm_set_wm_hints(connection_, window, &hints);
   bool managed = false;
-  for (int attempt = 0; attempt < 5 && !managed; ++attempt) {
+  for (auto limit = kFirstManageLimit; limit <= kLastManageLimit && !managed; limit *= 2) {
     xcb_map_window(connection_, window);
     xcb_flush(connection_);
-    managed = waitUntil([&] { return topLevelOf(window) != window; }, std::chrono::seconds(1));
+    managed = waitUntil([&] { return topLevelOf(window) != window; }, limit);
     if (!managed) {
       xcb_unmap_window(connection_, window);
       xcb_flush(connection_);
@@ -250,7 +275,14 @@ bool X11Probe::mapUntilManaged() {
   }
   xcb_destroy_window(connection_, window);
   xcb_flush(connection_);
+  // Gone from the manager's list too, so that nothing it does about the window comes later.
+  waitUntil([&] { return !isClientListed(window); }, kLastManageLimit);
   return managed;
+}
+
+bool X11Probe::isClientListed(xcb_window_t window) {
+  const auto listed = clientStacking();
+  return std::find(listed.begin(), listed.end(), window) != listed.end();
 }
 
 bool X11Probe::hasWindowManager() {
@@ -259,52 +291,16 @@ bool X11Probe::hasWindowManager() {
 }
 
 bool showManaged(X11Probe& probe, QWidget& widget) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  for (auto limit = kFirstManageLimit; limit <= kLastManageLimit; limit *= 2) {
     widget.show();
     const auto window = static_cast<xcb_window_t>(widget.winId());
     if (waitUntil([&] { return probe.topLevelOf(window) != window && probe.isViewable(window); },
-                  std::chrono::seconds(1))) {
+                  limit)) {
       return true;
     }
     widget.hide();
   }
   return false;
-}
-
-WindowManagerProcess::~WindowManagerProcess() {
-  if (!running()) return;
-  process_.terminate();
-  if (!process_.waitForFinished(3000)) process_.kill();
-  process_.waitForFinished(3000);
-}
-
-std::string WindowManagerProcess::start(X11Probe& probe) {
-  if (!probe.connected()) return "no X server";
-  if (probe.hasWindowManager()) return "another window manager runs";
-  const QString openbox = QStandardPaths::findExecutable("openbox");
-  if (openbox.isEmpty()) return "openbox is not installed";
-  process_.setStandardOutputFile(QProcess::nullDevice());
-  process_.setStandardErrorFile(QProcess::nullDevice());
-  process_.start(openbox, {"--sm-disable"});
-  if (!process_.waitForStarted(5000)) return "openbox did not start";
-  if (!waitUntil([&] { return probe.hasWindowManager(); })) {
-    return "openbox did not take the display";
-  }
-  // Openbox announces itself before it is ready: a window mapped right after may be dropped
-  // ("trying to manage unmapped window"). Map throwaway windows until one is managed.
-  if (!probe.mapUntilManaged()) return "openbox manages no window";
-  QWidget warmUp;
-  warmUp.resize(10, 10);
-  if (!showManaged(probe, warmUp)) return "openbox manages none of our windows";
-  return {};
-}
-
-void WindowManagerProcess::stop(X11Probe& probe) {
-  if (!running()) return;
-  process_.terminate();
-  if (!process_.waitForFinished(3000)) process_.kill();
-  process_.waitForFinished(3000);
-  waitUntil([&] { return !probe.hasWindowManager(); }, std::chrono::seconds(2));
 }
 
 }  // namespace halvex::test

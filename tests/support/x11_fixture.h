@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 
 #include <QPoint>
-#include <QProcess>
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
@@ -41,6 +40,8 @@ class X11Probe {
   bool inStackingOrder(const std::vector<xcb_window_t>& bottomToTop);
   // EWMH _NET_CLIENT_LIST_STACKING (bottom to top); empty without a window manager.
   std::vector<xcb_window_t> clientStacking();
+  // True while the window manager lists `window` among its clients.
+  bool isClientListed(xcb_window_t window);
 
   std::optional<std::uint32_t> cardinal(xcb_window_t window, const char* property);
   std::optional<xcb_window_t> windowProperty(xcb_window_t window, const char* property);
@@ -51,6 +52,8 @@ class X11Probe {
 
   bool isViewable(xcb_window_t window);
   bool isOverrideRedirect(xcb_window_t window);
+  // True while another client holds the pointer with a grab (this connection cannot take it).
+  bool pointerGrabbedByAnother();
   std::optional<xcb_window_t> activeWindow();  // _NET_ACTIVE_WINDOW
   xcb_window_t inputFocus();
   // The window's bounding shape as rectangles relative to the window; empty when unshaped.
@@ -84,30 +87,4 @@ class X11Probe {
 // Shows the widget until the window manager has put it in a frame, retrying a few times.
 bool showManaged(X11Probe& probe, QWidget& widget);
 
-// A window manager for a test: openbox started on DISPLAY, stopped when this goes. Refuses to
-// start when another manager already runs (a developer's desktop is never replaced).
-class WindowManagerProcess {
- public:
-  ~WindowManagerProcess();
-  // Empty on success, else why there is none.
-  std::string start(X11Probe& probe);
-  void stop(X11Probe& probe);
-  bool running() const { return process_.state() != QProcess::NotRunning; }
-
- private:
-  QProcess process_;
-};
-
 }  // namespace halvex::test
-
-// In a fixture's SetUp: openbox on the display when `wanted` (required in CI), else no window
-// manager at all (the test is skipped where one already runs, as on a developer's desktop).
-#define HX_SET_UP_WINDOW_MANAGER(probe, manager, wanted)                     \
-  do {                                                                       \
-    if (wanted) {                                                            \
-      const std::string hxProblem = (manager).start(probe);                  \
-      HX_REQUIRE(hxProblem.empty(), "a window manager (" + hxProblem + ")"); \
-    } else if ((probe).hasWindowManager()) {                                 \
-      GTEST_SKIP() << "a window manager already runs on this display";       \
-    }                                                                        \
-  } while (0)

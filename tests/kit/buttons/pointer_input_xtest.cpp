@@ -56,7 +56,6 @@ TEST(KitPointerXTest, SpaceAfterAClickOnAButtonDoesNotClickItAgain) {
   HX_REQUIRE_X();
   halvex::test::X11Probe probe;
   ASSERT_TRUE(probe.connected());
-  if (probe.hasWindowManager()) GTEST_SKIP() << "a window manager runs on this display";
   QWidget window;
   window.setGeometry(100, 100, 300, 80);
   auto* toolbar = new HXToolbarButton(&window);
@@ -84,7 +83,6 @@ TEST(KitPointerXTest, ADragFromAnImageViewMovesAWindowMovableByItsBackground) {
   HX_REQUIRE_X();
   halvex::test::X11Probe probe;
   ASSERT_TRUE(probe.connected());
-  if (probe.hasWindowManager()) GTEST_SKIP() << "a window manager runs on this display";
   QWidget window;
   window.setGeometry(100, 100, 300, 200);
   auto* image = new HXClickableImageView(&window);

@@ -7,6 +7,7 @@
 
 #include "kit/overlay/hx_space_unmute_view.h"
 #include "platform/window/platform_window.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -36,8 +37,12 @@ void expectOverlayOnTopWithoutFocus(halvex::test::X11Probe& probe) {
   PlatformWindow::of(warning.get())->orderFront();
   ASSERT_TRUE(waitUntil(
       [&] { return probe.isViewable(id(bar.get())) && probe.isViewable(id(warning.get())); }));
-  waitUntil([&] { return QGuiApplication::focusWindow() == bar->windowHandle(); },
-            std::chrono::seconds(2));
+  // The server's focus on the bar itself: a manager may hold it on a frame of its own for a
+  // moment before it hands it on.
+  ASSERT_TRUE(waitUntil([&] {
+    return QGuiApplication::focusWindow() == bar->windowHandle() &&
+           probe.inputFocus() == id(bar.get());
+  }));
   const xcb_window_t focusBefore = probe.inputFocus();
   QWindow* const focusWindowBefore = QGuiApplication::focusWindow();
 
@@ -87,20 +92,17 @@ TEST(SpaceUnmuteViewXTest, NeverTakesFocusAndStaysAboveOurOtherWindowsUnderAWind
   HX_REQUIRE_X();
   halvex::test::X11Probe probe;
   ASSERT_TRUE(probe.connected());
-  halvex::test::WindowManagerProcess manager;
-  const std::string why = manager.start(probe);
-  HX_REQUIRE(why.empty(), "window manager (" << why << ")");
+  halvex::test::Desktop desktop;
+  ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(true)));
   expectOverlayOnTopWithoutFocus(probe);
-  manager.stop(probe);
 }
 
 TEST(SpaceUnmuteViewXTest, StaysAboveAFocusedFullScreenWindowOfAnotherApplication) {
   HX_REQUIRE_X();
   halvex::test::X11Probe probe;
   ASSERT_TRUE(probe.connected());
-  halvex::test::WindowManagerProcess manager;
-  const std::string why = manager.start(probe);
-  HX_REQUIRE(why.empty(), "window manager (" << why << ")");
+  halvex::test::Desktop desktop;
+  ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(true)));
 
   // What the user shares: a focused full-screen window, which the manager keeps above every
   // managed window, "above" ones included.
@@ -129,5 +131,4 @@ TEST(SpaceUnmuteViewXTest, StaysAboveAFocusedFullScreenWindowOfAnotherApplicatio
   EXPECT_EQ(probe.activeWindow(), id(&fullScreen));
   overlay.dismiss();
   fullScreen.hide();
-  manager.stop(probe);
 }

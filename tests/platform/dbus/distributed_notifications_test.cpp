@@ -1,4 +1,4 @@
-// The fallback channel on a real session bus (the tests run under dbus-run-session).
+// The fallback channel on a real session bus (the test process's own, see docs/testing.md).
 
 #include "platform/dbus/distributed_notifications.h"
 

@@ -11,6 +11,7 @@
 #include "platform/process/x_app_activation.h"
 #include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 
 using namespace halvex::platform;
@@ -39,37 +40,6 @@ std::optional<xcb_window_t> rootWindowProperty(xcb_connection_t* connection, con
   std::memcpy(&window, xcb_get_property_value(reply.get()), 4);
   return window;
 }
-
-// The display's window manager: the one already running, else an openbox started for the test
-// (Xvfb has none, and without one nobody keeps _NET_CLIENT_LIST). A running window manager is
-// never replaced.
-class WindowManager {
- public:
-  // Empty when the display has a window manager; else the reason none could be started.
-  std::string ensure(xcb_connection_t* connection) {
-    if (rootWindowProperty(connection, "_NET_SUPPORTING_WM_CHECK")) return {};
-    const QString openbox = QStandardPaths::findExecutable("openbox");
-    if (openbox.isEmpty()) return "openbox is not installed";
-    process_.start(openbox, {"--sm-disable", "--replace"});
-    if (!process_.waitForStarted(5000)) return "openbox did not start";
-    if (!halvex::test::waitUntil([&] {
-          return rootWindowProperty(connection, "_NET_SUPPORTING_WM_CHECK").has_value();
-        })) {
-      return "openbox did not take the display";
-    }
-    return {};
-  }
-
-  ~WindowManager() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) process_.kill();
-    process_.waitForFinished(3000);
-  }
-
- private:
-  QProcess process_;
-};
 
 bool isManaged(xcb_connection_t* connection, xcb_window_t window) {
   const auto windows = x11::managedClientWindows(connection);
@@ -104,8 +74,9 @@ class ActivationXTest : public ::testing::Test {
     HX_REQUIRE_X();
     connection = x11::mainThreadConnection();
     ASSERT_NE(connection, nullptr);
-    const std::string problem = windowManager.ensure(connection);
-    HX_REQUIRE(problem.empty(), "a window manager (" + problem + ")");
+    // Without a window manager nobody keeps _NET_CLIENT_LIST.
+    ASSERT_TRUE(
+        halvex::test::startDesktop(desktop, {.manager = halvex::test::WindowManagerKind::Openbox}));
   }
   void TearDown() override {
     if (other.state() != QProcess::NotRunning) {
@@ -114,8 +85,8 @@ class ActivationXTest : public ::testing::Test {
     }
   }
 
+  halvex::test::Desktop desktop;
   xcb_connection_t* connection = nullptr;
-  WindowManager windowManager;
   QProcess other;
 };
 

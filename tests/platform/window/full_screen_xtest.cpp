@@ -6,9 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -18,30 +16,22 @@
 
 #include "platform/window/platform_window.h"
 #include "support/click_counter.h"
-#include "support/compositor_process.h"
-#include "support/full_screen_application.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
 using namespace halvex::platform;
 using namespace std::chrono_literals;
 using halvex::test::ClickCounter;
-using halvex::test::FullScreenApplication;
+using halvex::test::DesktopOptions;
 using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 using halvex::test::X11Probe;
 
 namespace {
 
-enum class Manager { Openbox, Metacity };
-struct Desktop {
-  Manager manager;
-  bool compositor;
-};
-
-std::string describe(const ::testing::TestParamInfo<Desktop>& info) {
-  return std::string(info.param.manager == Manager::Openbox ? "openbox" : "metacity") +
-         (info.param.compositor ? "_composite" : "");
+std::string nameOf(const ::testing::TestParamInfo<DesktopOptions>& info) {
+  return halvex::test::describe(info.param);
 }
 
 // One floating window as its controller makes it (kind, level, override-redirect, focus),
@@ -94,59 +84,17 @@ const FloatingCase kFloating[] = {
      QColor(0x1A, 0x1A, 0x1B)},
 };
 
-class FullScreenXTest : public ::testing::TestWithParam<Desktop> {
+class FullScreenXTest : public ::testing::TestWithParam<DesktopOptions> {
  protected:
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    if (probe.hasWindowManager()) GTEST_SKIP() << "a window manager already runs on this display";
-    if (GetParam().manager == Manager::Openbox && GetParam().compositor) {
-      const std::string why = compositor.start(probe);
-      HX_REQUIRE(why.empty(), "xcompmgr (" << why << ")");
-    }
-    startManager();
-    if (HasFatalFailure() || IsSkipped()) return;
-    application.start();
-    ASSERT_TRUE(waitUntil([&] {
-      return probe.isViewable(application.window()) &&
-             rootColour(QGuiApplication::primaryScreen()->geometry().center()) ==
-                 QColor(QRgb(FullScreenApplication::kColour));
-    }));
-    application.activate();
-    ASSERT_TRUE(waitUntil([&] { return probe.inputFocus() == application.window(); }));
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, GetParam()));
   }
 
   void TearDown() override {
     widgets.clear();
     pumpEventsFor(50ms);
-    stopManager();
-    compositor.stop(probe);
-  }
-
-  void startManager() {
-    if (GetParam().manager == Manager::Openbox) {
-      const std::string why = openbox.start(probe);
-      HX_REQUIRE(why.empty(), "openbox (" << why << ")");
-      return;
-    }
-    const QString metacityPath = QStandardPaths::findExecutable(QStringLiteral("metacity"));
-    HX_REQUIRE(!metacityPath.isEmpty(), "metacity");
-    metacity.setStandardOutputFile(QProcess::nullDevice());
-    metacity.setStandardErrorFile(QProcess::nullDevice());
-    metacity.start(metacityPath, {QStringLiteral("--sm-disable"),
-                                  GetParam().compositor ? QStringLiteral("--composite")
-                                                        : QStringLiteral("--no-composite")});
-    ASSERT_TRUE(metacity.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return probe.hasWindowManager(); }, 10s));
-    ASSERT_TRUE(probe.mapUntilManaged());
-  }
-
-  void stopManager() {
-    openbox.stop(probe);
-    if (metacity.state() == QProcess::NotRunning) return;
-    metacity.terminate();
-    metacity.waitForFinished(5000);
-    waitUntil([&] { return !probe.hasWindowManager(); }, 2s);
   }
 
   PlatformWindow* make(const FloatingCase& floating, bool activatesOnClick = false) {
@@ -182,29 +130,22 @@ class FullScreenXTest : public ::testing::TestWithParam<Desktop> {
         << rootColour(centre).name().toStdString();
     auto& counter = *static_cast<ClickCounter*>(window->widget());
     const int before = counter.presses;
-    const int applicationBefore = application.clicks();
+    const int applicationBefore = desktop.applicationClicks();
     probe.click(centre);
     EXPECT_TRUE(waitUntil([&] { return counter.presses == before + 1; }));
     pumpEventsFor(50ms);
-    EXPECT_EQ(application.clicks(), applicationBefore);
+    EXPECT_EQ(desktop.applicationClicks(), applicationBefore);
   }
 
+  halvex::test::Desktop desktop;
   X11Probe probe;
-  halvex::test::WindowManagerProcess openbox;
-  halvex::test::CompositorProcess compositor;
-  QProcess metacity;
-  FullScreenApplication application;
   std::vector<std::unique_ptr<ClickCounter>> widgets;
 };
 
-const Desktop kDesktops[] = {{Manager::Openbox, false},
-                             {Manager::Openbox, true},
-                             {Manager::Metacity, false},
-                             {Manager::Metacity, true}};
-
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(X, FullScreenXTest, ::testing::ValuesIn(kDesktops), describe);
+INSTANTIATE_TEST_SUITE_P(X, FullScreenXTest, ::testing::ValuesIn(halvex::test::realisticDesktops()),
+                         nameOf);
 
 TEST_P(FullScreenXTest, EveryFloatingWindowIsSeenAndClickedAboveTheFocusedApplication) {
   std::vector<PlatformWindow*> shown;
@@ -215,18 +156,16 @@ TEST_P(FullScreenXTest, EveryFloatingWindowIsSeenAndClickedAboveTheFocusedApplic
     shown.push_back(window);
     expectInFrontAndClickable(window, floating);
     // Showing took nothing from the application.
-    EXPECT_EQ(probe.inputFocus(), application.window());
+    EXPECT_EQ(probe.inputFocus(), desktop.applicationWindow());
   }
   // The application leaves full screen and comes back, raised by its manager each time.
-  for (int toggle = 0; toggle < 2; ++toggle) {
-    application.toggleFullScreen();
-    pumpEventsFor(300ms);
-  }
-  application.activate();
+  desktop.setApplicationFullScreen(false);
+  desktop.setApplicationFullScreen(true);
+  desktop.activateApplication();
   // A click in the application, which its manager raises (metacity above everything).
-  const int before = application.clicks();
+  const int before = desktop.applicationClicks();
   probe.click({100, 800});
-  EXPECT_TRUE(waitUntil([&] { return application.clicks() == before + 1; }));
+  EXPECT_TRUE(waitUntil([&] { return desktop.applicationClicks() == before + 1; }));
   pumpEventsFor(300ms);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE(kFloating[i].name);
@@ -244,10 +183,10 @@ TEST_P(FullScreenXTest, AClickMakesOursActiveAndAClickOnTheApplicationEndsIt) {
   EXPECT_TRUE(
       waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
   // Back in the application: it has the keyboard again, and ours is still in front.
-  const int before = application.clicks();
+  const int before = desktop.applicationClicks();
   probe.click({100, 800});
-  EXPECT_TRUE(waitUntil([&] { return application.clicks() == before + 1; }));
-  EXPECT_TRUE(waitUntil([&] { return probe.inputFocus() == application.window(); }));
+  EXPECT_TRUE(waitUntil([&] { return desktop.applicationClicks() == before + 1; }));
+  EXPECT_TRUE(waitUntil([&] { return probe.inputFocus() == desktop.applicationWindow(); }));
   EXPECT_TRUE(
       waitUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
   expectInFrontAndClickable(window, bar);
@@ -258,10 +197,9 @@ TEST_P(FullScreenXTest, ARestartedWindowManagerLeavesOursInFront) {
   PlatformWindow* window = make(video);
   window->orderFront();
   expectInFrontAndClickable(window, video);
-  stopManager();
-  startManager();
-  ASSERT_FALSE(HasFatalFailure());
-  application.activate();
+  const std::string restart = desktop.restartWindowManager();
+  ASSERT_TRUE(restart.empty()) << restart;
+  desktop.activateApplication();
   pumpEventsFor(300ms);
   expectInFrontAndClickable(window, video);
 }

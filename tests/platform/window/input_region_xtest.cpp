@@ -7,7 +7,7 @@
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
 #include "support/click_counter.h"
-#include "support/compositor_process.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -25,18 +25,13 @@ class InputRegionXTest : public ::testing::TestWithParam<std::tuple<bool, bool>>
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    HX_SET_UP_WINDOW_MANAGER(probe, manager, withManager());
-    if (withCompositor()) {
-      const std::string problem = compositor.start(probe);
-      HX_REQUIRE(problem.empty(), "a compositing manager (" + problem + ")");
-      ASSERT_TRUE(waitUntil([] { return Compositing::instance().isActive(); }));
-    }
+    ASSERT_TRUE(halvex::test::startDesktop(
+        desktop, halvex::test::openboxIf(withManager(), withCompositor())));
+    ASSERT_TRUE(waitUntil([&] { return Compositing::instance().isActive() == withCompositor(); }));
   }
   void TearDown() override {
     upper.reset();
     lower.reset();
-    compositor.stop(probe);
-    manager.stop(probe);
   }
   bool withManager() const { return std::get<0>(GetParam()); }
   bool withCompositor() const { return std::get<1>(GetParam()); }
@@ -88,9 +83,8 @@ class InputRegionXTest : public ::testing::TestWithParam<std::tuple<bool, bool>>
   }
 
   const QRegion kButton{20, 30, 60, 40};
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess manager;
-  halvex::test::CompositorProcess compositor;
   std::unique_ptr<ClickCounter> lower;
   std::unique_ptr<ClickCounter> upper;
   PlatformWindow* window = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window/platform_window.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -84,12 +85,9 @@ class WindowKindXTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    HX_SET_UP_WINDOW_MANAGER(probe, manager, withManager());
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(withManager())));
   }
-  void TearDown() override {
-    widgets.clear();
-    manager.stop(probe);
-  }
+  void TearDown() override { widgets.clear(); }
   bool withManager() const { return GetParam(); }
 
   PlatformWindow* make(WindowKind kind, bool overrideRedirect = false) {
@@ -109,8 +107,8 @@ class WindowKindXTest : public ::testing::TestWithParam<bool> {
            (!withManager() || window->options().overrideRedirect || probe.topLevelOf(id) != id);
   }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess manager;
   std::vector<std::unique_ptr<QWidget>> widgets;
 };
 
@@ -121,6 +119,11 @@ std::string managerName(const ::testing::TestParamInfo<bool>& info) {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(X, WindowKindXTest, ::testing::Bool(), managerName);
+
+// What only a window manager does: run under openbox alone.
+class ManagedWindowKindXTest : public WindowKindXTest {};
+
+INSTANTIATE_TEST_SUITE_P(X, ManagedWindowKindXTest, ::testing::Values(true), managerName);
 
 TEST_P(WindowKindXTest, EachKindCarriesItsClassTypeTitleAndSkipStates) {
   for (const KindCase& expected : kKinds) {
@@ -174,8 +177,7 @@ TEST_P(WindowKindXTest, SkipStatesSurviveHidingAndAWindowManagerRestart) {
   }
 
   if (!withManager()) return;
-  manager.stop(probe);
-  const std::string problem = manager.start(probe);
+  const std::string problem = desktop.restartWindowManager();
   ASSERT_TRUE(problem.empty()) << problem;
   ASSERT_TRUE(waitUntil([&] { return listed(probe, id); }));
   EXPECT_TRUE(waitUntil([&] { return hasSkipStates(probe, id); }));
@@ -198,8 +200,8 @@ TEST_P(WindowKindXTest, HiddenAndShownAgainAtOnceEndsShown) {
   }
 }
 
-TEST_P(WindowKindXTest, TheSwitcherListsOurWindowsOnlyWithTheSkipStates) {
-  if (!withManager()) GTEST_SKIP() << "_NET_CLIENT_LIST is the window manager's";
+// _NET_CLIENT_LIST is the window manager's.
+TEST_P(ManagedWindowKindXTest, TheSwitcherListsOurWindowsOnlyWithTheSkipStates) {
   std::vector<PlatformWindow*> ours;
   for (const KindCase& kind : kKinds) ours.push_back(make(kind.kind));
   ours.push_back(make(WindowKind::Unspecified));

@@ -12,6 +12,7 @@
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
 #include "support/click_counter.h"
+#include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -58,12 +59,9 @@ class WindowXTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    HX_SET_UP_WINDOW_MANAGER(probe, manager, withManager());
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(withManager())));
   }
-  void TearDown() override {
-    windows = Windows();
-    manager.stop(probe);
-  }
+  void TearDown() override { windows = Windows(); }
   bool withManager() const { return GetParam(); }
 
   // Shown means mapped on the server; under a manager also reparented into its frame.
@@ -77,8 +75,8 @@ class WindowXTest : public ::testing::TestWithParam<bool> {
            (!withManager() || probe.topLevelOf(idOf(widget)) != idOf(widget));
   }
 
+  halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
-  halvex::test::WindowManagerProcess manager;
   Windows windows;
 };
 
@@ -89,6 +87,11 @@ std::string managerName(const ::testing::TestParamInfo<bool>& info) {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(X, WindowXTest, ::testing::Bool(), managerName);
+
+// What only a window manager does: run under openbox alone.
+class ManagedWindowXTest : public WindowXTest {};
+
+INSTANTIATE_TEST_SUITE_P(X, ManagedWindowXTest, ::testing::Values(true), managerName);
 
 TEST_P(WindowXTest, WindowNumberIsTheXWindowId) {
   PlatformWindow* window = windows.make(at(WindowLevel::Toolbar), {10, 10, 50, 50});
@@ -251,8 +254,8 @@ TEST_P(WindowXTest, AllSpacesSetsTheStickyDesktop) {
       waitUntil([&] { return probe.cardinal(idOf(picker), "_NET_WM_DESKTOP") == 0xFFFFFFFFu; }));
 }
 
-TEST_P(WindowXTest, FloatingWindowsAskToStayAboveNormalWindows) {
-  if (!withManager()) GTEST_SKIP() << "_NET_WM_STATE is the window manager's";
+// _NET_WM_STATE is the window manager's.
+TEST_P(ManagedWindowXTest, FloatingWindowsAskToStayAboveNormalWindows) {
   PlatformWindow* notice = windows.make(at(WindowLevel::Floating), {0, 0, 100, 100});
   PlatformWindow* normal = windows.make(at(WindowLevel::Normal), {0, 0, 100, 100});
   notice->orderFront();
