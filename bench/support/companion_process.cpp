@@ -23,7 +23,7 @@ std::filesystem::path makePrivateFolder() {
 }
 
 pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
-            const std::filesystem::path& runtime) {
+            const std::filesystem::path& runtime, const std::filesystem::path& output) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -31,8 +31,9 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int devNull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devNull, STDOUT_FILENO);
+    ::dup2(out != -1 ? out : devNull, STDOUT_FILENO);
     ::dup2(devNull, STDERR_FILENO);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
@@ -51,11 +52,35 @@ bool accepts(const std::filesystem::path& socketPath) {
   return connected;
 }
 
+// User + system time of one thread, from /proc/PID/task/TID/stat.
+double threadCpuSeconds(pid_t pid, pid_t tid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 14) utime = std::stoull(field);
+    if (index == 15) {
+      stime = std::stoull(field);
+      break;
+    }
+  }
+  return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
     : runtime_(makePrivateFolder()) {
-  pid_ = spawn(program, arguments, runtime_);
+  pid_ = spawn(program, arguments, runtime_, runtime_ / "stdout");
+}
+
+std::string ChildProcess::output() const {
+  std::ifstream file(runtime_ / "stdout");
+  return std::string((std::istreambuf_iterator<char>(file)), {});
 }
 
 ChildProcess::~ChildProcess() {
@@ -76,7 +101,7 @@ bool ChildProcess::waitUntilListening(std::chrono::milliseconds limit) const {
 
 int ChildProcess::runBeside(const std::string& program,
                             const std::vector<std::string>& arguments) const {
-  const pid_t pid = spawn(program, arguments, runtime_);
+  const pid_t pid = spawn(program, arguments, runtime_, "/dev/null");
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -109,6 +134,7 @@ ProcessSample sampleProcess(pid_t pid) {
     }
     sample.cpuSeconds = double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
   }
+  sample.mainThreadCpuSeconds = threadCpuSeconds(pid, pid);
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
     std::ifstream status(task.path() / "status");

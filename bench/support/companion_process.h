@@ -15,7 +15,7 @@ namespace bench {
 class ChildProcess {
  public:
   // Starts `program` with `arguments`; XDG_RUNTIME_DIR is a new private folder. The child's
-  // standard output and error go to /dev/null.
+  // standard output goes to a file in that folder (output()), its standard error to /dev/null.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
@@ -23,10 +23,12 @@ class ChildProcess {
 
   pid_t pid() const { return pid_; }
   const std::filesystem::path& runtimeFolder() const { return runtime_; }
+  // What the child has written to its standard output so far.
+  std::string output() const;
 
   // Polls until a connection to the companion's port is accepted; false after `limit`.
   bool waitUntilListening(std::chrono::milliseconds limit) const;
-  // Runs another program with the same runtime folder and waits for it.
+  // Runs another program with the same runtime folder and waits for it (its output is dropped).
   int runBeside(const std::string& program, const std::vector<std::string>& arguments) const;
   void stop();
 
@@ -37,8 +39,9 @@ class ChildProcess {
 
 // What the kernel counts for a process, summed over its threads.
 struct ProcessSample {
-  double cpuSeconds = 0;         // user + system time
-  long long contextSwitches = 0;  // voluntary + involuntary: each one a wake-up or a preemption
+  double cpuSeconds = 0;            // user + system time
+  double mainThreadCpuSeconds = 0;  // the same for the main thread alone
+  long long contextSwitches = 0;    // voluntary + involuntary: each one a wake-up or a preemption
   long long residentKiB = 0;
 };
 ProcessSample sampleProcess(pid_t pid);

@@ -57,6 +57,46 @@ QRegion opaqueRegion(const QImage& image) {
   return region;
 }
 
+// For a screen without compositing, where the cover shows through its shape only and every pixel
+// in the shape is opaque: `opaque` gets the picture's colours without their alpha, and the region
+// returned holds the solid pixels whole and every other pixel of the translucent ones (a
+// checkerboard stipple), so that a highlighter lets what lies beneath show through and the faint
+// edge pixels are left out rather than shown dark.
+QRegion stippledRegion(const QImage& image, QImage& opaque) {
+  if (image.isNull()) {
+    opaque = QImage();
+    return QRegion();
+  }
+  constexpr int kFaint = 0x30;  // fainter edge pixels are left out
+  constexpr int kSolid = 0xC0;  // from here on the pixel is shown whole
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  opaque = QImage(argb.size(), QImage::Format_RGB32);
+  opaque.setDevicePixelRatio(image.devicePixelRatio());
+  QImage mono(argb.size(), QImage::Format_MonoLSB);
+  mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  mono.fill(0);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(opaque.scanLine(y));
+    uchar* bits = mono.scanLine(y);
+    for (int x = 0; x < argb.width(); ++x) {
+      const int alpha = qAlpha(row[x]);
+      out[x] = alpha == 0 ? qRgb(0, 0, 0) : (qUnpremultiply(row[x]) | 0xFF000000u);
+      const bool shown = alpha >= kSolid || (alpha >= kFaint && ((x + y) & 1) == 0);
+      if (shown) bits[x >> 3] |= uchar(1u << (x & 7));
+    }
+  }
+  QRegion region(QBitmap::fromImage(mono));
+  const qreal ratio = image.devicePixelRatio();
+  if (ratio == 1.0) return region;
+  QRegion scaled;
+  for (const QRect& rect : region)
+    scaled +=
+        QRectF(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio)
+            .toAlignedRect();
+  return scaled;
+}
+
 }  // namespace
 
 HXAnnotationView::HXAnnotationView(QWidget* parent) : QWidget(parent) {
@@ -220,9 +260,20 @@ void HXAnnotationView::rebuildCache() {
   for (const Path& path : drawedPaths_) path->strokeOnto(painter);
 }
 
+void HXAnnotationView::setShapedOnOpaqueScreen(bool shaped) {
+  if (shaped_ == shaped) return;
+  shaped_ = shaped;
+  paintedRegion_.reset();
+  visibleChanged();
+}
+
 QRegion HXAnnotationView::visibleRegion() {
   ensureCache();
-  if (!paintedRegion_) paintedRegion_ = opaqueRegion(cache_);
+  if (!paintedRegion_)
+    paintedRegion_ = shaped_ ? stippledRegion(cache_, opaqueCache_) : opaqueRegion(cache_);
+  // An eraser in progress shows holes: shown there, a shaped window would show black.
+  if (localDragging_ && localPath_ && localPath_->isEraser())
+    return paintedRegion_->subtracted(progressRegion_);
   return *paintedRegion_ + progressRegion_;
 }
 
@@ -241,6 +292,18 @@ void HXAnnotationView::paintEvent(QPaintEvent*) {
   ensureCache();
   QPainter painter(this);
   const bool drawProgress = !ignoreEndLine_ && localDragging_ && localPath_;
+  if (shaped_) {
+    // Every shown pixel is opaque: the picture without its alpha, the stroke in progress in its
+    // full colour (an eraser's holes are cut from the shape instead).
+    visibleRegion();
+    if (!opaqueCache_.isNull()) painter.drawImage(QPoint(0, 0), opaqueCache_);
+    if (drawProgress && !localPath_->isEraser()) {
+      HXBezierPath solid = *localPath_;
+      solid.lineColor.setAlpha(255);
+      solid.strokeOnto(painter);
+    }
+    return;
+  }
   if (!drawProgress || !localPath_->isEraser()) {
     if (!cache_.isNull()) painter.drawImage(QPoint(0, 0), cache_);
     if (drawProgress) localPath_->strokeOnto(painter);
@@ -273,11 +336,18 @@ void HXAnnotationView::paintEvent(QPaintEvent*) {
 
 void HXAnnotationView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  beginLocalStroke(event->position());
+  // A click alone draws nothing: the stroke begins at the first move with the button held, from
+  // the point pressed.
+  pressPoint_ = event->position();
 }
 
 void HXAnnotationView::mouseMoveEvent(QMouseEvent* event) {
-  if (!localDragging_ || !localPath_) return;
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  if (!localDragging_) {
+    if (!pressPoint_) return;
+    beginLocalStroke(*pressPoint_);
+  }
+  if (!localPath_) return;
   localPath_->setMovePoint(event->position());
   progressRegion_ += QRegion(localPath_->lastSegmentOutline().toFillPolygon().toPolygon());
   ignoreEndLine_ = false;
@@ -285,8 +355,9 @@ void HXAnnotationView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void HXAnnotationView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !localDragging_) return;
-  endLocalStroke();
+  if (event->button() != Qt::LeftButton) return;
+  pressPoint_.reset();
+  if (localDragging_) endLocalStroke();
 }
 
 void HXAnnotationView::beginLocalStroke(QPointF point) {

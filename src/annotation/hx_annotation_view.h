@@ -28,7 +28,8 @@ class HXAnnotationViewDelegate {
 };
 
 // The drawing surface of the cover window: local strokes drawn with the mouse (press, drag,
-// release) in the tool and colour the toolbar announces, remote lines painted as they finish.
+// release; a click without a move draws and sends nothing) in the tool and colour the toolbar
+// announces, remote lines painted as they finish.
 //
 // Finished strokes are painted once into a cached picture; a redraw shows the picture and, while
 // the user drags, only the stroke in progress on top of it. The picture is rebuilt from the
@@ -81,6 +82,9 @@ class HXAnnotationView : public QWidget {
   // What the canvas draws now, in its own coordinates: the painted picture's non-transparent
   // pixels and the stroke in progress. The cover shapes itself to it without a compositor.
   QRegion visibleRegion();
+  // Without a compositor every pixel inside the cover's shape shows opaque: the canvas then paints
+  // its colours without alpha and its visible region stipples translucent pixels (see the .cpp).
+  void setShapedOnOpaqueScreen(bool shaped);
   // Called whenever visibleRegion() may have changed.
   void setVisibleRegionChanged(std::function<void()> changed) {
     visibleRegionChanged_ = std::move(changed);
@@ -111,6 +115,7 @@ class HXAnnotationView : public QWidget {
 
   Path localPath_;  // the local stroke being drawn, or the last one
   bool localDragging_ = false;
+  std::optional<QPointF> pressPoint_;  // the left button is down here; no stroke before a move
   // The local stroke's colour and standard width as the wire carries them.
   halvex::annotation::RgbaColor localColor_;
   double localStandardWidth_ = 0;
@@ -122,7 +127,9 @@ class HXAnnotationView : public QWidget {
 
   QImage cache_;  // the painted list, drawn once; rebuilt when `cacheDirty_`
   bool cacheDirty_ = true;
-  std::optional<QRegion> paintedRegion_;  // non-transparent pixels of cache_, computed lazily
+  std::optional<QRegion> paintedRegion_;  // shown pixels of cache_, computed lazily
+  bool shaped_ = false;                   // setShapedOnOpaqueScreen
+  QImage opaqueCache_;                    // cache_ without alpha, made with paintedRegion_
   QRegion progressRegion_;                // outline of the local stroke in progress
   std::function<void()> visibleRegionChanged_;
 

@@ -1,5 +1,6 @@
 #include "annotation/hx_toobar_button.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "kit/categories/hx_color.h"
@@ -75,8 +76,22 @@ void HXToobarButton::paintEvent(QPaintEvent*) {
     painter.drawPixmap(target, shownImage_, QRectF(shownImage_.rect()));
   }
   if (!titleStr_.isEmpty()) {
-    painter.setFont(halvex::platform::systemFont(11));
+    painter.setFont(captionFont());
     painter.setPen(captionColor_);
     painter.drawText(captionFrame(), Qt::AlignHCenter | Qt::AlignVCenter, titleStr_);
   }
+}
+
+QFont HXToobarButton::captionFont() const {
+  // A long caption ("Highlighter", or a longer translation) is set smaller until it fits its
+  // slot, down to a size still read easily.
+  constexpr qreal kLargest = 11;
+  constexpr qreal kSmallest = 8;
+  const int room = captionFrame().width() - 2;
+  QFont font = halvex::platform::systemFont(kLargest);
+  for (qreal size = kLargest; size >= kSmallest; size -= 0.5) {
+    font = halvex::platform::systemFont(size);
+    if (QFontMetricsF(font).horizontalAdvance(titleStr_) <= room) break;
+  }
+  return font;
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 #include <functional>
@@ -51,6 +52,8 @@ class HXToobarButton : public QAbstractButton {
   QColor captionColor() const { return captionColor_; }
   QRect imageFrame() const;
   QRect captionFrame() const;
+  // The caption's font: 11 px, smaller (down to 8) when the caption would not fit its frame.
+  QFont captionFont() const;
 
   QSize sizeHint() const override { return kSize; }
 

@@ -19,6 +19,7 @@
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/value_readers.h"
+#include "shell/util/tc_public_util.h"
 
 namespace annotation = halvex::annotation;
 namespace message = halvex::message;
@@ -72,6 +73,8 @@ void HXToolbarWindowController::ensureWindow() {
   options.spaces = platform::Spaces::AllSpaces;
   options.transparent = true;
   options.movableByBackground = true;
+  // Unmanaged, so that no window manager keeps a focused full-screen window above it.
+  options.overrideRedirect = true;
   platform_ = platform::PlatformWindow::attach(window_.get(), options);
   window_->setWindowTitle(QStringLiteral("HXToolbarWindowController"));
   ui_ = std::make_unique<Ui>();
@@ -120,7 +123,12 @@ void HXToolbarWindowController::initUI() {
 }
 
 void HXToolbarWindowController::updateWindowShape() {
-  if (platform_) platform_->setVisibleShape(toolbarVisibleRegion(*ui_));
+  if (!platform_) return;
+  // The window is larger than what shows (room for the palette and the tip): clicks on the rest
+  // reach the window beneath, with or without a compositor.
+  const QRegion visible = toolbarVisibleRegion(*ui_);
+  platform_->setVisibleShape(visible);
+  platform_->setInputRegion(visible);
 }
 
 void HXToolbarWindowController::show() {
@@ -253,6 +261,7 @@ void HXToolbarWindowController::showOrHideColorView() {
 }
 
 void HXToolbarWindowController::changeColorBtnImage() {
+  markChosenColor(*ui_, static_cast<int>(colorIndex_));
   if (colorIndex_ >= 1 && colorIndex_ <= 4) {
     const TCTabButton* chip = ui_->colorChips[colorIndex_ - 1];
     ui_->colorBtn->normalImage = chip->normalImage();
@@ -264,7 +273,7 @@ void HXToolbarWindowController::changeColorBtnImage() {
 void HXToolbarWindowController::saveAction() {
   if (currentAnnotationTarget_ == 1) {
     annotaionSaveAction();
-    showTip();
+    showTip(true);
     return;
   }
   if (currentAnnotationTarget_ != 0) {
@@ -276,14 +285,20 @@ void HXToolbarWindowController::saveAction() {
   const QRect rect = manager ? manager->coverWC().window()->geometry() : QRect();
   if (rect.isEmpty()) {
     UILogImpl("UI", UILogLevelWarning, "annotation save: no cover window to capture");
+    showTip(false);
     return;
   }
   const std::string dateText = annotation::snapshotDateText(services_.now());
   QScreen* primary = QGuiApplication::primaryScreen();
   const int scale = annotation::snapshotScale(manager->getCoverWindowScreenFactor(),
                                               primary ? primary->devicePixelRatio() : 1.0);
+  // Our windows above the cover may step aside while the screen is read: the pointer leaving and
+  // entering the toolbar then is no crossing to report.
+  ui_->backView->holdHoverReports(true);
   services_.capture(rect, [this, alive = alive_, dateText, scale](QImage picture) {
-    if (*alive) writeSnapshot(picture, dateText, scale);
+    if (!*alive) return;
+    ui_->backView->holdHoverReports(false);
+    writeSnapshot(picture, dateText, scale);
   });
 }
 
@@ -291,6 +306,7 @@ void HXToolbarWindowController::writeSnapshot(const QImage& picture, const std::
                                               int scale) {
   if (picture.isNull()) {
     UILogImpl("UI", UILogLevelError, "annotation save: the screen could not be captured");
+    showTip(false);
     return;
   }
   const annotation::SnapshotWrite written =
@@ -298,14 +314,19 @@ void HXToolbarWindowController::writeSnapshot(const QImage& picture, const std::
   if (!written.ok) {
     UILogImpl("UI", UILogLevelWarning, "annotation save: {} not written: {}",
               written.path.toStdString(), written.error.toStdString());
+    showTip(false);
     return;
   }
   UILogImpl("UI", UILogLevelInfo, "annotation saved: {}", written.path.toStdString());
-  showTip();
+  showTip(true);
 }
 
-void HXToolbarWindowController::showTip() {
+void HXToolbarWindowController::showTip(bool saved) {
   ensureWindow();
+  setToolbarTipText(*ui_,
+                    TCPublicUtil::localizedString(saved ? "STR_MEETING_ANNOTATION_DOWNLOAD_TIP"
+                                                        : "STR_MEETING_ANNOTATION_SAVE_FAILED"),
+                    saved);
   ui_->tipView->show();
   ui_->tipView->raise();
   updateWindowShape();
@@ -320,6 +341,12 @@ bool HXToolbarWindowController::isColorViewShown() const {
   return ui_ && !ui_->colorView->isHidden();
 }
 bool HXToolbarWindowController::isTipShown() const { return ui_ && !ui_->tipView->isHidden(); }
+bool HXToolbarWindowController::isColorMarked(int colorIndex) const {
+  return ui_ && isChipMarked(*ui_, colorIndex);
+}
+QString HXToolbarWindowController::tipText() const {
+  return ui_ ? ui_->tipView->textString() : QString();
+}
 
 QWidget* HXToolbarWindowController::window() {
   ensureWindow();

@@ -63,6 +63,10 @@ class HXToolbarWindowController : public QObject, public AnnotationBarTarget {
   std::int32_t currentAnnotationTarget() const { return currentAnnotationTarget_; }
   bool isColorViewShown() const;
   bool isTipShown() const;
+  // Whether the palette marks this colour (1 to 4) as the chosen one.
+  bool isColorMarked(int colorIndex) const;
+  // The saved note, or the failure text after a save that failed.
+  QString tipText() const;
 
   // The window and its parts (built on first use).
   QWidget* window();
@@ -91,7 +95,7 @@ class HXToolbarWindowController : public QObject, public AnnotationBarTarget {
   void showOrHideColorView();
   void scheduleColorViewCheck();
   void changeColorBtnImage();
-  void showTip();
+  void showTip(bool saved);
   void writeSnapshot(const QImage& picture, const std::string& dateText, int scale);
   void updateWindowShape();
   ScreenCaptureManager* coverManager() const;

@@ -5,6 +5,7 @@
 #include "annotation/whiteboard_tools.h"
 #include "platform/geometry/screens.h"
 #include "platform/log/system_log.h"
+#include "platform/pointer/pointer_grab.h"
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
 #include "shell/log/ui_log.h"
@@ -27,6 +28,12 @@ ScreenCaptureCoverWC::ScreenCaptureCoverWC(halvex::annotation::MessageSender sen
   options.overrideRedirect = true;
   options.takesFocus = false;
   platform_ = platform::PlatformWindow::attach(window_.get(), options);
+  pointerGrab_.setLost([this] {
+    UILogImpl("UI", UILogLevelWarning,
+              "cover: the pointer was taken by another client; drawing on a still picture");
+    grabRefused_ = true;
+    updatePresentation();
+  });
   window_->setWindowTitle(QStringLiteral("ScreenCaptureCoverWC"));
   const platform::Screen primary = platform::ScreenList::instance().primary();
   if (!primary.qtGeometry.isEmpty())
@@ -95,7 +102,6 @@ void ScreenCaptureCoverWC::hide() {
     annotationView_->dropWhenIdle();
     annotationView_ = nullptr;
   }
-  ++backdropGeneration_;
   updatePresentation();
   UILogImpl("UI", UILogLevelInfo, "{}", "-[ScreenCaptureCoverWC hide]");
 }
@@ -150,61 +156,122 @@ void ScreenCaptureCoverWC::setAnnotationViewRect(const QRectF& rect) {
   annotationViewRect_ = rect;
   if (!annotationView_) return;  // applied at the next show
   if (!message::isUsableFrame(rect)) return;
+  // The rectangle counts downward from the top edge: Qt's global coordinates, or, while part of
+  // the display is shared, coordinates relative to the top-left corner of the cover's screen.
   QRectF global = rect;
-  // While part of the display is shared the rectangle is relative to the cover's screen.
-  if (isPartialSharing_) global.translate(screenFrameOfWindow().topLeft());
   const platform::ScreenList& screens = platform::ScreenList::instance();
+  if (isPartialSharing_) {
+    const QRectF coverScreen = screens.space().toQt(screenFrameOfWindow());
+    global.translate(coverScreen.topLeft());
+  }
   for (const platform::Screen& screen : screens.screens()) {
-    if (!screen.frame.contains(global)) continue;
+    if (!screen.qtGeometry.contains(global)) continue;
     const QRect windowGeometry = platform::roundedRect(screen.qtGeometry);
     if (window_->geometry() != windowGeometry) {
       window_->setBackdrop(QImage());  // a picture of another place
       window_->setGeometry(windowGeometry);
     }
-    const QRectF qtRect = screens.space().toQt(global);
     annotationView_->setGeometry(
-        platform::roundedRect(qtRect.translated(-screen.qtGeometry.topLeft())));
+        platform::roundedRect(global.translated(-screen.qtGeometry.topLeft())));
     updatePresentation();
     return;
   }
   // No screen holds the rectangle whole: window and canvas keep their frames.
 }
 
+namespace {
+
+// A shape that shows nothing: X shows a window with no shape at all whole (black where it is
+// transparent), so the cover keeps one pixel outside itself while it must stay mapped.
+const QRegion kNothingShown(-1, -1, 1, 1);
+
+}  // namespace
+
 void ScreenCaptureCoverWC::updatePresentation() {
+  // Showing the cover runs the canvas's changes, which ask for this again before the window is
+  // mapped: those requests are taken up once the present pass is over.
+  if (presenting_) {
+    presentAgain_ = true;
+    return;
+  }
+  presenting_ = true;
+  do {
+    presentAgain_ = false;
+    present();
+  } while (presentAgain_);
+  presenting_ = false;
+}
+
+void ScreenCaptureCoverWC::present() {
+  const bool catching =
+      shown_ && !platform_->ignoresMouseEvents() && platform_->needsVisibleShape();
+  if (!catching) stopCatching();
   if (!shown_) {
-    window_->setBackdrop(QImage());
     if (platform_->isVisible()) platform_->orderOut();
     return;
   }
   if (!platform_->needsVisibleShape()) {
-    window_->setBackdrop(QImage());
+    if (annotationView_) annotationView_->setShapedOnOpaqueScreen(false);
     platform_->clearVisibleShape();
     if (!platform_->isVisible()) platform_->orderFront();
     return;
   }
-  if (!platform_->ignoresMouseEvents()) {
-    // Drawing without a compositor: the cover must take the mouse everywhere, and X takes input
-    // only inside a window's shape, so it covers the screen and shows what lies beneath it.
-    if (window_->hasBackdrop()) {
-      platform_->setVisibleShape(QRegion(window_->rect()));
-      if (!platform_->isVisible()) platform_->orderFront();
+  if (annotationView_) annotationView_->setShapedOnOpaqueScreen(!window_->hasBackdrop());
+  const QRegion strokes = annotationView_
+                              ? annotationView_->visibleRegion().translated(annotationView_->pos())
+                              : QRegion();
+  if (!catching) {
+    if (strokes.isEmpty()) {
+      // Nothing to show: nothing mapped.
+      if (platform_->isVisible()) platform_->orderOut();
       return;
     }
-    if (!backdropPending_) takeBackdrop();
-    // Until the picture is there the cover stays shaped to its strokes.
-  } else {
-    window_->setBackdrop(QImage());
-  }
-  const QRegion region = annotationView_
-                             ? annotationView_->visibleRegion().translated(annotationView_->pos())
-                             : QRegion();
-  if (region.isEmpty()) {
-    // An empty shape would show the whole window black: nothing to show, nothing mapped.
-    if (platform_->isVisible()) platform_->orderOut();
+    platform_->setVisibleShape(strokes);
+    if (!platform_->isVisible()) platform_->orderFront();
     return;
   }
-  platform_->setVisibleShape(region);
+  // Drawing without a compositor: X gives input only inside a window's shape, so the cover takes
+  // the pointer with an active grab and stays shaped to its strokes; the screen stays live.
+  if (window_->hasBackdrop()) {
+    // The grab was refused: the still picture of the screen beneath takes the mouse everywhere.
+    platform_->setVisibleShape(QRegion(window_->rect()));
+    if (!platform_->isVisible()) platform_->orderFront();
+    return;
+  }
+  platform_->setVisibleShape(strokes.isEmpty() ? kNothingShown : strokes);
   if (!platform_->isVisible()) platform_->orderFront();
+  startCatching();
+}
+
+void ScreenCaptureCoverWC::startCatching() {
+  if (pointerGrab_.held()) return;
+  if (grabRefused_) {
+    // The picture went with a move of the cover: a new one of the new place.
+    if (!backdropPending_ && !backdropFailed_) takeBackdrop();
+    return;
+  }
+  std::string why;
+  switch (pointerGrab_.take(window_.get(), &why)) {
+    case platform::PointerGrab::Outcome::Taken:
+    case platform::PointerGrab::Outcome::NoServer:
+      return;
+    case platform::PointerGrab::Outcome::Refused:
+      break;
+  }
+  grabRefused_ = true;
+  UILogImpl("UI", UILogLevelWarning,
+            "cover: the pointer could not be taken ({}); drawing on a still picture of the screen",
+            why);
+  takeBackdrop();
+}
+
+void ScreenCaptureCoverWC::stopCatching() {
+  pointerGrab_.release();
+  grabRefused_ = false;
+  backdropFailed_ = false;
+  if (backdropPending_) ++backdropGeneration_;  // a picture on its way is of no use now
+  backdropPending_ = false;
+  if (window_->hasBackdrop()) window_->setBackdrop(QImage());
 }
 
 void ScreenCaptureCoverWC::takeBackdrop() {
@@ -213,14 +280,15 @@ void ScreenCaptureCoverWC::takeBackdrop() {
   halvex::annotation::grabScreenBeneathOurWindows(
       window_->geometry(), platform::levelValue(platform::WindowLevel::Cover) - 1,
       [this, alive = alive_, generation](QImage picture) {
-        if (!*alive) return;
+        if (!*alive || generation != backdropGeneration_) return;
         backdropPending_ = false;
-        if (generation != backdropGeneration_ || !shown_) return;
+        if (!shown_) return;
         if (picture.isNull()) {
+          // A black screen would hide everything: the cover stays shaped to its strokes.
           UILogImpl("UI", UILogLevelWarning,
                     "cover: the screen beneath could not be read; drawing only on strokes");
-          picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-          picture.fill(Qt::transparent);
+          backdropFailed_ = true;
+          return;
         }
         window_->setBackdrop(picture);
         updatePresentation();

@@ -11,6 +11,7 @@
 #include "annotation/hx_annotation_view.h"
 #include "annotation/hx_key_window.h"
 #include "common/notification_center/notification_center.h"
+#include "platform/pointer/pointer_grab.h"
 #include "shell/message/json_value.h"
 
 namespace halvex::platform {
@@ -22,8 +23,9 @@ class PlatformWindow;
 // writer for local strokes, the reader for strokes from the main client).
 //
 // The cover is mapped while annotation is shown (show to hide). Without a compositing manager it
-// is shaped to its strokes while the mouse passes through; while the user draws it catches the
-// mouse everywhere, so it then shows a picture of the screen beneath it instead of black.
+// is shaped to its strokes; while the user draws it takes the pointer with an active grab, so the
+// screen beneath stays live. Only when the grab is refused does it show a still picture of the
+// screen beneath (transparent pixels would show black) and take the mouse everywhere.
 // Main thread only.
 class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
  public:
@@ -36,9 +38,9 @@ class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
   void setWindowFrame(const QRectF& yUpFrame);
   // A message for the cover, or the in-process dictionary {"useMouse": bool}.
   void recieveMessage(const JsonValue& message);
-  // The annotation rectangle in the main client's y-up global coordinates (or, while part of the
-  // display is shared, relative to the cover's screen). Stored as given; applied at each call
-  // and at each show.
+  // The annotation rectangle, its y counted downward from the top edge: global top-left
+  // coordinates (or, while part of the display is shared, relative to the top-left corner of the
+  // cover's screen). Stored as given; applied at each call and at each show.
   void setAnnotationViewRect(const QRectF& rect);
   QRectF annotationViewRect() const { return annotationViewRect_; }
 
@@ -65,6 +67,11 @@ class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
   void openGLViewSendDrawStr(const std::string& text);
   // Maps or unmaps the cover and sets its shape for the current state (see the class comment).
   void updatePresentation();
+  void present();
+  // Takes the pointer while a drawing tool is on without a compositor; falls back to the still
+  // picture when the grab is refused.
+  void startCatching();
+  void stopCatching();
   void takeBackdrop();
   QRectF screenFrameOfWindow() const;
 
@@ -85,6 +92,12 @@ class ScreenCaptureCoverWC : public QObject, public HXAnnotationViewDelegate {
   // Counts backdrop requests, so a picture that arrives after the state moved on is dropped.
   unsigned backdropGeneration_ = 0;
   bool backdropPending_ = false;
+  bool presenting_ = false;    // updatePresentation is under way
+  bool presentAgain_ = false;  // and was asked for again meanwhile
+  halvex::platform::PointerGrab pointerGrab_;
+  // The grab was refused (or lost) while drawing: the still picture stands until drawing stops.
+  bool grabRefused_ = false;
+  bool backdropFailed_ = false;  // the still picture could not be read: shaped to strokes only
   // A picture asked for before the controller went away finds this false.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -35,13 +35,15 @@ namespace {
 
 using Hidden = std::vector<QPointer<QWidget>>;
 
-// Orders out our windows above the level that show now; false when there were none.
+// Veils our windows above the level that show now; false when there were none. They stay mapped:
+// ordered out, a window manager would give the focus and the top of the stack to the application
+// beneath (a full-screen one would then cover even the annotation cover).
 bool hideWindowsAbove(int highestLevelShown, Hidden& hidden) {
   bool any = false;
   for (platform::PlatformWindow* window : platform::PlatformWindow::all()) {
-    if (window->level() > highestLevelShown && window->isVisible()) {
+    if (window->level() > highestLevelShown && window->isVisible() && !window->isVeiled()) {
       hidden.emplace_back(window->widget());
-      window->orderOut();
+      window->setVeiled(true);
       any = true;
     }
   }
@@ -64,7 +66,7 @@ void grabAfterPause(const QRect& qtRect, int highestLevelShown, Hidden hidden, i
         for (const QPointer<QWidget>& widget : hidden) {
           if (widget == nullptr) continue;
           if (platform::PlatformWindow* window = platform::PlatformWindow::of(widget))
-            window->orderFront();
+            window->setVeiled(false);
         }
         done(std::move(picture));
       });

@@ -51,10 +51,14 @@ SnapshotWrite writeSnapshotPng(const QImage& image, const QString& folder,
     result.error = QStringLiteral("no picture");
     return result;
   }
-  const QFileInfo folderInfo(folder);
-  if (folder.isEmpty() || !folderInfo.isDir()) {
+  if (folder.isEmpty()) {
+    result.error = QStringLiteral("no download folder is known");
+    return result;
+  }
+  // A desktop without xdg-user-dirs may not have made it yet: made as a file manager would.
+  if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
     result.path = folder;
-    result.error = QStringLiteral("the download folder does not exist");
+    result.error = QStringLiteral("the download folder could not be made");
     return result;
   }
   const QDir dir(folder);

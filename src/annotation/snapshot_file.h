@@ -31,7 +31,8 @@ struct SnapshotWrite {
 };
 
 // Encodes `image` as PNG and writes it atomically into `folder` under the first free name for
-// the date text (an existing snapshot is never replaced). The folder must exist: it is not made.
+// the date text (an existing snapshot is never replaced). A missing folder is made first (with its
+// parents, as file managers make the XDG user directories).
 SnapshotWrite writeSnapshotPng(const QImage& image, const QString& folder,
                                const std::string& dateText, int scale);
 

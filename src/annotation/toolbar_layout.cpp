@@ -1,5 +1,6 @@
 #include "annotation/toolbar_layout.h"
 
+#include <QPainter>
 #include <QPainterPath>
 
 #include "annotation/hx_toobar_background_view.h"
@@ -15,9 +16,12 @@
 namespace {
 
 constexpr int kPadding = 8;
+// The grip at the panel's left end: a visible place to take the toolbar by (the panel's
+// background drags the window).
+constexpr int kGripWidth = 22;
 constexpr int kButtonCount = 8;
 constexpr int kPanelHeight = 64;
-constexpr int kPanelWidth = kButtonCount * HXToobarButton::kSize.width() + 2 * kPadding;
+constexpr int kPanelWidth = kGripWidth + kButtonCount * HXToobarButton::kSize.width() + kPadding;
 constexpr int kGap = 6;
 constexpr int kChip = 24;
 constexpr int kChipPitch = 28;
@@ -39,7 +43,7 @@ struct ButtonSpec {
 
 HXToobarButton* makeButton(QWidget* panel, int index, const ButtonSpec& spec) {
   auto* button = new HXToobarButton(panel);
-  button->move(kPadding + index * HXToobarButton::kSize.width(), 2);
+  button->move(kGripWidth + index * HXToobarButton::kSize.width(), 2);
   if (spec.selected) button->selectedImage = Halvex::imageNamed(spec.selected);
   button->normalImage = Halvex::imageNamed(spec.normal);
   button->hoverImage = Halvex::imageNamed(spec.hover);
@@ -49,6 +53,55 @@ HXToobarButton* makeButton(QWidget* panel, int index, const ButtonSpec& spec) {
   button->setSelected(false);
   return button;
 }
+
+// Two columns of dots: where the toolbar can be taken and dragged. Clicks pass to the panel.
+class ToolbarGrip : public QWidget {
+ public:
+  explicit ToolbarGrip(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setCursor(Qt::OpenHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 110));
+    const qreal left = width() / 2.0 - 3;
+    const qreal top = height() / 2.0 - 10;
+    for (int row = 0; row < 5; ++row)
+      for (int column = 0; column < 2; ++column)
+        painter.drawEllipse(QPointF(left + column * 6, top + row * 5), 1.3, 1.3);
+  }
+};
+
+// A ring around a palette chip: light on every chip, so the black one shows on the black
+// palette, and bright and thick around the chosen colour. Clicks pass to the chip.
+class ChipRing : public QWidget {
+ public:
+  explicit ChipRing(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void setChosen(bool chosen) {
+    chosen_ = chosen;
+    update();
+  }
+  bool chosen() const { return chosen_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const qreal pen = chosen_ ? 2.0 : 1.0;
+    painter.setPen(QPen(chosen_ ? QColor(255, 255, 255, 235) : QColor(255, 255, 255, 90), pen));
+    painter.drawEllipse(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+  }
+
+ private:
+  bool chosen_ = false;
+};
 
 QRegion roundedRegion(const QRect& rect) {
   QPainterPath path;
@@ -73,6 +126,8 @@ void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
   TCExtention::setBackgroundColor(layout.backView, HXColor::black()(0.9));
 
   QWidget* panel = layout.backView;
+  auto* grip = new ToolbarGrip(panel);
+  grip->setGeometry(0, 0, kGripWidth, kPanelHeight);
   layout.closeBtn = makeButton(
       panel, 0, {"an_tool_close", "an_tool_close", "an_tool_close_hover", nullptr, false});
   // The mouse and clear images are named with "on" and "off" the other way round.
@@ -110,9 +165,13 @@ void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
                                   {"wb_tool_color3_off", "wb_tool_color3_cover"},
                                   {"wb_tool_color4_on", "wb_tool_color4_cover"}};
   for (int i = 0; i < 4; ++i) {
+    const QRect chipFrame(kPadding / 2 + i * kChipPitch + (kChipPitch - kChip) / 2,
+                          (kPaletteHeight - kChip) / 2, kChip, kChip);
+    auto* ring = new ChipRing(layout.colorView);
+    ring->setGeometry(chipFrame.adjusted(-2, -2, 2, 2));
+    layout.chipRings[i] = ring;
     auto* chip = new TCTabButton(layout.colorView);
-    chip->setGeometry(kPadding / 2 + i * kChipPitch + (kChipPitch - kChip) / 2,
-                      (kPaletteHeight - kChip) / 2, kChip, kChip);
+    chip->setGeometry(chipFrame);
     chip->setNormalImage(Halvex::imageNamed(chipImages[i][0]));
     chip->setHoverImage(Halvex::imageNamed(chipImages[i][1]));
     chip->setSelected(false);
@@ -132,10 +191,16 @@ void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
   layout.tipView->setIsRoundedCornerRightBottom(true);
   layout.tipView->setContentLeftRightInset(8);
   layout.tipView->setTapOfImageBetweenText(4);
-  layout.tipView->setSignImg(Halvex::imageNamed("wb_tool_save_tip").toImage());
+  setToolbarTipText(layout, layout.tipView->textString(), true);
+}
+
+void setToolbarTipText(ToolbarLayout& layout, const QString& text, bool saved) {
+  // The tick belongs to the saved note only.
+  layout.tipView->setSignImg(saved ? Halvex::imageNamed("wb_tool_save_tip").toImage() : QImage());
+  layout.tipView->setTextString(text);
   const int tipWidth = static_cast<int>(layout.tipView->getCornerViewWidth()) + 5;
-  layout.tipView->setGeometry((kPanelWidth - tipWidth) / 2, kPanelHeight + kGap, tipWidth,
-                              kTipHeight);
+  layout.tipView->setGeometry((layout.backView->width() - tipWidth) / 2,
+                              layout.backView->height() + kGap, tipWidth, kTipHeight);
 }
 
 void placeToolbarWindow(QWidget* window) {
@@ -143,6 +208,18 @@ void placeToolbarWindow(QWidget* window) {
   const QRectF area = screen.qtAvailableGeometry;
   if (area.isEmpty()) return;
   window->move(int(area.center().x() - window->width() / 2.0), int(area.top()) + kTopOffset);
+}
+
+void markChosenColor(ToolbarLayout& layout, int colorIndex) {
+  for (int i = 0; i < 4; ++i) {
+    if (layout.chipRings[i])
+      static_cast<ChipRing*>(layout.chipRings[i])->setChosen(i + 1 == colorIndex);
+  }
+}
+
+bool isChipMarked(const ToolbarLayout& layout, int colorIndex) {
+  if (colorIndex < 1 || colorIndex > 4 || !layout.chipRings[colorIndex - 1]) return false;
+  return static_cast<const ChipRing*>(layout.chipRings[colorIndex - 1])->chosen();
 }
 
 QRegion toolbarVisibleRegion(const ToolbarLayout& layout) {

@@ -26,6 +26,7 @@ struct ToolbarLayout {
   HXToobarButton* saveBtn = nullptr;
   QWidget* colorView = nullptr;
   std::array<TCTabButton*, 4> colorChips{};
+  std::array<QWidget*, 4> chipRings{};  // the ring around each chip (markChosenColor)
   HXCornerView* tipView = nullptr;
 
   // Every button inside the panel, the ones a tool choice deselects.
@@ -35,6 +36,12 @@ struct ToolbarLayout {
 // Builds the views into `window` (images, captions, panel colours) and sizes the window.
 void buildToolbarLayout(ToolbarLayout& layout, QWidget* window,
                         const halvex::annotation::MessageSender& sender);
+// Marks the chip of the chosen colour (1 to 4) with a bright ring; the others keep a faint one.
+void markChosenColor(ToolbarLayout& layout, int colorIndex);
+bool isChipMarked(const ToolbarLayout& layout, int colorIndex);
+// Shows `text` in the tip (the saved note with its tick, or the failure text without), centred
+// below the panel.
+void setToolbarTipText(ToolbarLayout& layout, const QString& text, bool saved);
 // Puts the window at the top centre of the main screen, below where the content bar stands.
 void placeToolbarWindow(QWidget* window);
 // The parts of the window that show now (panel, palette, tip): its shape without a compositor.

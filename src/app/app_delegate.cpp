@@ -41,11 +41,16 @@ AppDelegate::LaunchResult AppDelegate::applicationDidFinishLaunching(WindowTarge
       return LaunchResult::Listening;
     case AppCommunicationManager::ListenResult::NameInUse:
       UILogImpl("UI", UILogLevelError,
-                "another instance is listening on the local port; this one exits");
+                "another halvex-subapp of this user is already listening on the local port; "
+                "this one exits");
       return LaunchResult::AnotherInstanceRunning;
     case AppCommunicationManager::ListenResult::Failed:
       break;
   }
   UILogImpl("UI", UILogLevelError, "local port unavailable; listening on the fallback only");
   return LaunchResult::FallbackOnly;
+}
+
+void AppDelegate::applicationWillTerminate() {
+  AppCommunicationManager::shareInstance().endLisenning();
 }

@@ -13,7 +13,9 @@ class AppDelegate {
   // name is never taken from a running instance. FallbackOnly when the port could not be opened
   // for another reason: messages can still arrive through the fallback channel.
   LaunchResult applicationDidFinishLaunching(WindowTargets targets);
-  void applicationWillTerminate() {}
+  // At the normal exit (SIGTERM and SIGINT included): closes the local port, so that its socket
+  // and lock files go with the process.
+  void applicationWillTerminate();
 };
 
 // The controllers this program is built with, as the link reaches them.

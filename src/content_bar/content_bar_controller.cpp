@@ -75,7 +75,7 @@ void ContentBarController::showContentBar() {
   _resetFrameToNormal();
   relayout();
   // Shown, and raised, without taking the keyboard from the application being shared; a bar the
-  // running sharing warning keeps up comes back with its next movement.
+  // running sharing warning keeps up shows its strip at the top edge.
   if (!view_->visibleRegion().isEmpty()) platform_->orderFront();
   sender_._floatBarGetNetworkLevelValue();
   sender_._floatBarGetEncryptTypeValue();

@@ -153,6 +153,7 @@ void ContentBarController::refreshMuteMicBtn() {
   if (!state_.bMicrophoneMuted && !state_.isContentOnlyMode) startVolumePoll();
   mute->setNeedVoiceBgView(look.levelMeterShown);
   mute->updateButtonProerties();
+  relayout();  // the button's width follows its caption
   _initspacekeyMonitor();
 }
 
@@ -179,6 +180,7 @@ void ContentBarController::refreshCameraBtn() {
     camera->setMyEnabled(true);
   }
   camera->updateButtonProerties();
+  relayout();
 }
 
 void ContentBarController::refreshParticipantsNumber() {
@@ -202,4 +204,5 @@ void ContentBarController::refreshManageMeetingBtn() {
                       ? QString::fromStdString(*state_.meetingManageBtnTitle)
                       : text("STR_MEETING_CONTROL_HOST_MEETING"));
   manage->updateButtonProerties();
+  relayout();
 }

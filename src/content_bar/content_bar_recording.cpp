@@ -33,6 +33,7 @@ void ContentBarController::refreshRecordBtn() {
     _swithRecordControlDisplay(state_.isRecordingByMyself || state_.isLocalRecordingRunning);
   button->setMyEnabled(!state_.recordBtnDisabled);
   button->updateButtonProerties();
+  relayout();
 }
 
 void ContentBarController::_refreshRecordingState(std::uint64_t recordingState) {
@@ -53,7 +54,7 @@ void ContentBarController::_showOrHideRecordingSelectionView(bool show) {
     HXRecordingSelectionView* menu = HXRecordingSelectionView::loadFromNib();
     menu->setGeometry(frame);
     menu->hide();
-    menu->addToView(&v);
+    menu->addToView(v.hangingParts);
     menu->adjustFrame();
     v.recordingSelectionView = menu;
   }
@@ -118,6 +119,7 @@ void ContentBarController::_updateRecordControlState(bool paused) {
   control->setNormalImage(Halvex::imageNamed(paused ? "record_resume" : "record_pause"));
   control->setHoverImage(Halvex::imageNamed(paused ? "record_resume_hover" : "record_pause_hover"));
   control->updateButtonProerties();
+  relayout();
 }
 
 void ContentBarController::_updateRecordControlRequestState(bool pending) {

@@ -2,6 +2,7 @@
 #include <QObject>
 
 #include "content_bar/content_bar_controller.h"
+#include "content_bar/content_bar_edge_strip.h"
 #include "content_bar/content_bar_view.h"
 #include "content_bar/content_bar_window.h"
 #include "kit/categories/halvex_image.h"
@@ -41,9 +42,11 @@ void ContentBarController::loadWindow() {
   options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::ContentBar);
   options.spaces = halvex::platform::Spaces::AllSpaces;
   options.transparent = true;
-  // It covers the display: no frame, never placed by a window manager, never focused.
+  // It covers the display: no frame, never placed by a window manager.
   options.overrideRedirect = true;
   options.takesFocus = false;
+  // Showing never takes the keyboard, but a click on the bar makes it ours (hold-space-to-talk).
+  options.activatesOnClick = true;
   options.movableByBackground = true;
   platform_ = PlatformWindow::attach(window_.get(), options);
   window_->installEventFilter(window_.get());
@@ -104,7 +107,7 @@ void ContentBarController::initUI() {
   ContentBarView& v = *view_;
   recordingControllerWidth_ = 0;
   halvex::platform::setViewBackgroundColor(v.topView, kDark);
-  halvex::platform::setViewCornerRadius(v.topView, 5);
+  halvex::platform::setViewCornerRadius(v.topView, ContentBarView::kControlCornerRadius);
   halvex::platform::setViewBackgroundColor(v.moreViews, Qt::transparent);
 
   v.muteBtn->setNormalImage(image("MuteMic"));
@@ -174,7 +177,7 @@ void ContentBarController::setUpDismissControl() {
   dismiss->setHoverImage(image("contentbar_dismiss_hover"));
   dismiss->updateImage();
   halvex::platform::setViewBackgroundColor(dismiss, kDark);
-  halvex::platform::setViewCornerRadius(dismiss, 5);
+  halvex::platform::setViewCornerRadius(dismiss, ContentBarView::kControlCornerRadius);
   dismiss->setMouseAction([this](HXClickableImageView* view, bool entered) {
     halvex::platform::setViewBackgroundColor(view, entered ? QColor(255, 255, 255, 102) : kDark);
     view_->dismissSeparatorView->setHidden(entered);
@@ -195,6 +198,9 @@ void ContentBarController::setUpTracking() {
   const std::initializer_list<QWidget*> owners = {v.topView, v.moreViews, v.networkLevelIcon,
                                                   v.lockIcon, v.meetingNumberView};
   for (QWidget* owner : owners) track(owner);
+  // While the bar is up only its strip at the top edge is on screen: the pointer arriving there
+  // is an entry into the bar, and leaving it restarts nothing.
+  v.edgeStrip->onPointerArrived = [this] { mouseEntered(view_->edgeStrip); };
   // The stop and pause buttons keep their crossings; an entry reaches the bar a turn later and
   // their moves never cancel the countdown.
   for (HXContentButton* button : {v.stopContentBtn, v.pauseBtn}) {

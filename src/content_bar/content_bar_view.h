@@ -13,6 +13,7 @@
 #include "kit/menus/hx_network_tips_view.h"
 #include "kit/mute/hx_custom_mute_btn.h"
 
+class ContentBarEdgeStrip;
 class HXRecordingSelectionView;
 
 // The bar's layout values that the controller changes (the constraints of the bar's layout).
@@ -39,8 +40,10 @@ struct ContentBarConstraints {
 
 // The content bar's view tree, built in code: a content view as large as the window, the bar
 // hanging from its top edge (status row over the dark control row), and below it the more menu,
-// the tip bubbles and the recording pop-up while they are open. Lays itself out from the
-// constraint values; everything else is the controller's. Main thread only.
+// the tip bubbles and the recording pop-up while they are open. While the bar is pushed up out of
+// sight, what hangs below it goes up with it and a thin strip stays at the top edge, where the
+// pointer brings the bar back. Lays itself out from the constraint values; everything else is the
+// controller's. Main thread only.
 class ContentBarView : public QWidget {
  public:
   static constexpr double kStatusRowHeight = 28;
@@ -49,6 +52,10 @@ class ContentBarView : public QWidget {
   static constexpr double kButtonWidth = 60;
   static constexpr double kMenuWidth = 150;
   static constexpr double kMenuRowHeight = 31;
+  // A control-row button grows to its caption up to this width (a longer one is cut with an
+  // ellipsis: titles from the main client have no length limit).
+  static constexpr double kButtonMaxWidth = 180;
+  static constexpr double kControlCornerRadius = 5;
 
   explicit ContentBarView(QWidget* parent = nullptr);
 
@@ -56,8 +63,11 @@ class ContentBarView : public QWidget {
 
   // Places every child from the constraints; call after any change.
   void relayout();
-  // What the window shows and takes input on: the bar, and the menu, tips and pop-up while open.
+  // What the window shows and takes input on: the bar, and the menu, tips and pop-up while open;
+  // the top-edge strip while the bar is up. Rounded corners are left out, pixel by pixel.
   QRegion visibleRegion() const;
+  // Some of the bar is on the display (else only the top-edge strip is).
+  bool isBarOnScreen() const;
 
   QWidget* contentBarView;
   HXRoundedView* statusBarContainer;
@@ -79,6 +89,11 @@ class ContentBarView : public QWidget {
   HXBadgeView* moreChatTagView;
   QWidget* dismissSeparatorView;
   HXClickableImageView* dismissImageView;
+  // The strip at the top edge while the bar is up.
+  ContentBarEdgeStrip* edgeStrip;
+  // What hangs below the bar (menu, tips, recording pop-up): shown only while the whole bar is on
+  // screen. As large as this view, under the bar, so its children keep this view's coordinates.
+  QWidget* hangingParts;
   // The more area: the menu and whatever an outside click closes with it.
   QWidget* moreBtnContainer;
   QWidget* moreViews;
@@ -91,7 +106,7 @@ class ContentBarView : public QWidget {
   HXNetworkTipsView* networkTipsView;
   HXNetworkTipsView* lockTipsView;
   QLabel* lockTipsLabel;
-  // Created on first need by the controller; a child of this view from then on.
+  // Created on first need by the controller; a child of hangingParts from then on.
   HXRecordingSelectionView* recordingSelectionView = nullptr;
 
  protected:
@@ -100,6 +115,7 @@ class ContentBarView : public QWidget {
  private:
   void layoutStatusRow();
   double layoutControlRow();
+  QRegion hangingRegion() const;
   void layoutMoreMenu();
   void layoutTips();
 };

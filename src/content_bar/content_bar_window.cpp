@@ -15,6 +15,9 @@ using halvex::platform::ScreenList;
 ContentBarWindow::ContentBarWindow() : QWidget(nullptr), view_(new ContentBarView(this)) {
   setObjectName(QStringLiteral("ContentBarWindow"));
   setAttribute(Qt::WA_TranslucentBackground);
+  // The bar never takes the focus, so its window is never the active one: without this Qt would
+  // show no tooltip on it (the lock icon's).
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   view_->setGeometry(rect());
 }
 
@@ -108,9 +111,9 @@ void ContentBarController::relayout() {
 void ContentBarController::updateWindowRegions() {
   const QRegion region = view_->visibleRegion();
   if (region.isEmpty()) {
-    // Nothing of the bar is on screen (pushed up). An empty shape reads as "unshaped" to the
-    // window system (the whole display would turn black without a compositor, or take every
-    // click), so the window goes out of sight instead and comes back with the bar.
+    // Nothing is on screen (a window too small to hold even the top-edge strip). An empty shape
+    // reads as "unshaped" to the window system (the whole display would turn black without a
+    // compositor, or take every click), so the window goes out of sight instead.
     if (platform_->isVisible()) platform_->orderOut();
     return;
   }

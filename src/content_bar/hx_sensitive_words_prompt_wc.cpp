@@ -1,13 +1,13 @@
 #include "content_bar/hx_sensitive_words_prompt_wc.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "kit/buttons/hx_high_light_button.h"
 #include "kit/categories/hx_color.h"
 #include "platform/geometry/screens.h"
-#include "platform/view/view_layer.h"
 #include "platform/window/platform_window.h"
 #include "shell/log/ui_log.h"
 
@@ -18,6 +18,25 @@ namespace {
 constexpr int kWidth = 420;
 constexpr int kHeight = 196;
 constexpr auto kTick = std::chrono::milliseconds(1000);
+
+// The warning's white card, with a grey border so that it stands out over a white application
+// also where no compositor draws window shadows.
+class WarningCard : public QWidget {
+ public:
+  using QWidget::QWidget;
+  static constexpr qreal kRadius = 6;
+  static inline const QColor kBorder{0xB4, 0xBA, 0xC4};
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kBorder, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5,
+                            kRadius - 0.5);
+  }
+};
 
 QString colorCss(const QColor& c) {
   return QStringLiteral("rgba(%1,%2,%3,%4)")
@@ -70,19 +89,19 @@ void HXSensitiveWordsPromptWC::windowDidLoad() {
   options.transparent = true;
   // The shared application keeps the keyboard: the warning is answered with the pointer.
   options.takesFocus = false;
+  // Unmanaged, so that no window manager keeps a focused full-screen window above it.
+  options.overrideRedirect = true;
   PlatformWindow* platform = PlatformWindow::attach(window_.get(), options);
   window_->resize(kWidth, kHeight);
   // While it runs, our other windows take no input (their timers and deferred clicks are held by
   // the modal mode; this holds the pointer's direct actions too).
   window_->setWindowModality(Qt::ApplicationModal);
 
-  auto* content = new QWidget(window_.get());
+  auto* content = new WarningCard(window_.get());
   content->setGeometry(0, 0, kWidth, kHeight);
-  halvex::platform::setViewBackgroundColor(content, Qt::white);
-  halvex::platform::setViewCornerRadius(content, 6);
   if (platform) {
     QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, kWidth, kHeight), 6, 6);
+    path.addRoundedRect(QRectF(0, 0, kWidth, kHeight), WarningCard::kRadius, WarningCard::kRadius);
     platform->setVisibleShape(QRegion(path.toFillPolygon().toPolygon()));
   }
 

@@ -31,9 +31,11 @@ HXIncomingNoticeWindow::HXIncomingNoticeWindow() : QWidget(nullptr) {
   setAttribute(Qt::WA_TranslucentBackground);
   halvex::platform::WindowOptions options;
   options.kind = halvex::platform::WindowKind::IncomingNotice;
-  options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::Floating);
+  options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::IncomingNotice);
   options.spaces = halvex::platform::Spaces::AllSpaces;
   options.transparent = true;
+  // Unmanaged, so that no window manager keeps a focused full-screen window above it.
+  options.overrideRedirect = true;
   PlatformWindow* platform = PlatformWindow::attach(this, options);
   const QSizeF size(NoticeMetrics::kWidth, NoticeMetrics::kHeight);
   setFixedSize(size.toSize());

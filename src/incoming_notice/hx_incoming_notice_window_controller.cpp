@@ -89,10 +89,15 @@ void HXIncomingNoticeWindowController::_configWithCall(const halvex::message::In
 }
 
 void HXIncomingNoticeWindowController::_setAvatarFromText() {
+  // The main client sends the same picture in the call (237) and on its own (236): a text whose
+  // picture is on show already is not decoded again (a large one takes a quarter of a second on
+  // this, the main, thread).
+  if (_avatarOnShow && *_avatarOnShow == _avatarDataString) return;
   // No text, or text that is not a PNG or JPEG picture, empties the view.
   const QImage image =
       _avatarDataString ? halvex::incoming_notice::avatarFromBase64(*_avatarDataString) : QImage();
   window()->noticeView()->avatarImageView()->setImage(image);
+  _avatarOnShow = _avatarDataString;
 }
 
 void HXIncomingNoticeWindowController::_showNewCall() {

@@ -56,6 +56,9 @@ class HXIncomingNoticeWindowController final : public QObject, public IncomingNo
   std::int64_t _callIndex = 0;
   std::optional<std::string> _remoteName;
   std::optional<std::string> _avatarDataString;
+  // The text whose picture the avatar view shows (nullopt inside: no text, an empty view); unset
+  // before the first picture is set. Main thread.
+  std::optional<std::optional<std::string>> _avatarOnShow;
   std::uint64_t _direction = 0;
   bool _isHandled = false;
 };

@@ -44,10 +44,14 @@ void HXNoticeCloseButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
 }
 
-void HXNoticeCloseButton::changeEvent(QEvent* event) {
-  // Becoming and resigning the active window changes the look.
-  if (event->type() == QEvent::ActivationChange) update();
-  QAbstractButton::changeEvent(event);
+bool HXNoticeCloseButton::event(QEvent* event) {
+  // Becoming and resigning the active window changes the look. Qt sends ActivationChange to the
+  // top-level widget only; its children (this button) get WindowActivate and WindowDeactivate.
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate ||
+      event->type() == QEvent::ActivationChange) {
+    update();
+  }
+  return QAbstractButton::event(event);
 }
 
 void HXNoticeCloseButton::paintEvent(QPaintEvent*) {

@@ -21,7 +21,7 @@ class HXNoticeCloseButton : public QAbstractButton {
   void paintEvent(QPaintEvent*) override;
   void enterEvent(QEnterEvent*) override;
   void leaveEvent(QEvent*) override;
-  void changeEvent(QEvent*) override;
+  bool event(QEvent*) override;
 
  private:
   bool pointerInside_ = false;

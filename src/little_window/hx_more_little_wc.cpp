@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <chrono>
+#include <cstdio>
 
 #include "kit/buttons/hx_clickable_image_view.h"
 #include "kit/categories/halvex_image.h"
@@ -9,6 +10,7 @@
 #include "kit/overlay/hx_space_unmute_view.h"
 #include "little_window/hx_video_view.h"
 #include "little_window/little_window_view.h"
+#include "little_window/render/tc_render_layer.h"
 #include "little_window/speaker_reader.h"
 #include "platform/display/display_link.h"
 #include "platform/geometry/screens.h"
@@ -35,6 +37,10 @@ LittleWindowServices LittleWindowServices::system() {
     link.sendMessageToDameonWith(link._convertToJsonData(message), 33);
   };
   services.openArea = [] { return lw::openVideoArea(); };
+  services.areaReplaced = [](const lw::VideoAreaMapping& area) {
+    return lw::videoAreaReplaced(area);
+  };
+  services.closeArea = [](lw::VideoAreaMapping& area) { lw::closeVideoArea(area); };
   return services;
 }
 
@@ -82,6 +88,10 @@ void HXMoreLittleWC::windowDidLoad() {
   options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::FloatingVideo);
   options.spaces = halvex::platform::Spaces::AllSpaces;
   options.movableByBackground = true;
+  // Unmanaged, so that no window manager keeps a focused full-screen window above it; a click
+  // makes it active all the same, for hold-space-to-talk.
+  options.overrideRedirect = true;
+  options.activatesOnClick = true;
   platformWindow_ = halvex::platform::PlatformWindow::attach(view_, options);
   initUI();
   for (int slot = 0; slot < lw::kSlotCount; ++slot)
@@ -245,7 +255,12 @@ void HXMoreLittleWC::_multiAction() { applyLayout(MoreLittleLayoutType::Multi); 
 void HXMoreLittleWC::_bigAction() { _MoreLittleWindowExit(); }
 
 void HXMoreLittleWC::show() {
+  const bool firstUse = !view_;
   window();
+  const bool ticking = displayLink_ && displayLink_->isRunning();
+  // A main client that restarted removed its area and made a new one at the key: the new one is
+  // taken while no tick runs. A live area is kept (it is never detached while in use).
+  if (!firstUse && !ticking) refreshArea();
   if (!platformWindow_->isVisible()) {
     placementSettling_ = true;
     placementSettleTimer_ = std::make_unique<halvex::platform::TimerSource>(
@@ -257,8 +272,11 @@ void HXMoreLittleWC::show() {
   }
   // Raised without activation: the user keeps typing in the application they share.
   platformWindow_->orderFront();
-  if (displayLink_) {
+  if (!ticking) framesDrawnAtShow_ = framesDrawn();
+  // Without an area there is nothing to read: no thread ticks for nothing.
+  if (displayLink_ && !ticking && area_) {
     displayLink_->setRefreshRate(halvex::platform::DisplayLink::primaryScreenRefreshRate());
+    tickSlackSeconds_ = 0.5 / displayLink_->refreshRate();
     displayLink_->start();
   }
   if (!refreshTimer_) {
@@ -268,7 +286,28 @@ void HXMoreLittleWC::show() {
   }
 }
 
+void HXMoreLittleWC::refreshArea() {
+  if (!services_.areaReplaced || !services_.areaReplaced(area_)) return;
+  if (area_ && services_.closeArea) services_.closeArea(area_);
+  area_ = {};
+  if (services_.openArea) area_ = services_.openArea();
+}
+
+std::uint64_t HXMoreLittleWC::framesDrawn() const {
+  std::uint64_t drawn = 0;
+  if (view_)
+    for (int slot = 0; slot < lw::kSlotCount; ++slot)
+      drawn += view_->videoView(slot)->videoLayer()->drawnFrames();
+  return drawn;
+}
+
 void HXMoreLittleWC::hide() {
+  if (platformWindow_ && platformWindow_->isVisible()) {
+    // What the video cost is measured against (see the window benchmark).
+    std::printf("MoreLittle: %llu frames drawn while shown\n",
+                static_cast<unsigned long long>(framesDrawn() - framesDrawnAtShow_));
+    std::fflush(stdout);
+  }
   if (platformWindow_) platformWindow_->orderOut();
   placementSettling_ = false;
   placementSettleTimer_.reset();
@@ -298,6 +337,35 @@ void HXMoreLittleWC::_doSomethingRepeat() {
       });
     }
   }
+  // Drawing is paced here, from the link's ticks: a tile draws only when it has a frame it has
+  // not drawn and its turn has come, so a window without new frames never wakes the main thread.
+  // The link's ticks carry their due time; without a link (tests) the tick runs now.
+  const auto tickTime =
+      displayLink_ ? displayLink_->currentTickTime() : std::chrono::steady_clock::now();
+  const double now = std::chrono::duration<double>(tickTime.time_since_epoch()).count();
+  // The tiles share one surface, so they take their turns together: the window draws at the
+  // first tick at or after 1/15 s since its last draw, every tile with a new frame in that one
+  // pass, rather than a pass for each tile at a phase of its own.
+  bool news = false;
+  for (HXVideoView* sink : frameSinks_) news = news || (sink && sink->videoLayer()->hasNews());
+  unsigned turns = 0;
+  if (news && windowPacer_.mayDraw(now, true, HXVideoView::kFrameRate, true, tickSlackSeconds_)) {
+    for (int slot = 0; slot < lw::kSlotCount; ++slot) {
+      HXVideoView* sink = frameSinks_[static_cast<std::size_t>(slot)];
+      if (sink && sink->videoLayer()->takeDrawTurn(now, tickSlackSeconds_)) turns |= 1u << slot;
+    }
+  }
+  if (turns != 0) {
+    halvex::platform::RunLoop::post([self = self_, turns] {
+      if (*self) (*self)->drawTiles(turns);
+    });
+  }
+}
+
+void HXMoreLittleWC::drawTiles(unsigned tiles) {
+  if (!view_) return;
+  for (int slot = 0; slot < lw::kSlotCount; ++slot)
+    if (tiles & (1u << slot)) view_->videoView(slot)->videoLayer()->requestDraw();
 }
 
 void HXMoreLittleWC::applySlotState(int slot, const lw::SlotState& state) {
@@ -352,3 +420,5 @@ QString HXMoreLittleWC::activeSpeakerDisplayText() {
   }
   return text;
 }
+
+bool HXMoreLittleWC::isReading() const { return displayLink_ && displayLink_->isRunning(); }

@@ -13,6 +13,7 @@
 #include "little_window/little_layout.h"
 #include "little_window/little_window_view.h"
 #include "little_window/more_little_reader.h"
+#include "little_window/render/render_pacer.h"
 #include "little_window/repeat_limited_log.h"
 #include "little_window/video_area.h"
 #include "shell/link/window_targets.h"
@@ -32,6 +33,10 @@ struct LittleWindowServices {
   std::function<void(const JsonValue& message)> send;
   // The shared video area, opened when the window is first built.
   std::function<halvex::little_window::VideoAreaMapping()> openArea;
+  // Whether the area in use was removed or replaced by the main client (asked at each show; the
+  // area is then closed and opened again). Empty: the area is never looked up again.
+  std::function<bool(const halvex::little_window::VideoAreaMapping&)> areaReplaced;
+  std::function<void(halvex::little_window::VideoAreaMapping&)> closeArea;
   // False: no display-link thread; tests call tickForTests() instead.
   bool useDisplayLink = true;
   // Where push-to-talk's space-bar reports come from; the key monitor when empty.
@@ -72,6 +77,12 @@ class HXMoreLittleWC : public LittleWindowTarget {
 
   // One reader tick on the calling thread (tests, and the display link's callback).
   void tickForTests() { _doSomethingRepeat(); }
+  // Whether the frame-reading thread ticks (tests).
+  bool isReading() const;
+  // Frames the tiles have drawn on the GPU since the window was built.
+  std::uint64_t framesDrawn() const;
+  // The area in use (tests).
+  const halvex::little_window::VideoAreaMapping& area() const { return area_; }
   // The once-a-second refresh (tests call it; the timer does while shown).
   void _onUIRefresh();
 
@@ -111,6 +122,10 @@ class HXMoreLittleWC : public LittleWindowTarget {
   void applyLayout(halvex::little_window::MoreLittleLayoutType type);
   void windowDidUpdate();
   void _doSomethingRepeat();
+  // Main thread: the tiles in `tiles` (bit i for slot i) draw their latest frame.
+  void drawTiles(unsigned tiles);
+  // At a show, with no tick running: a removed or replaced area gives way to the key's new one.
+  void refreshArea();
   void applySlotState(int slot, const halvex::little_window::SlotState& state);
   void _updateUIWhenVideoCountChange(std::int32_t count);
   void placeAtFirstLoad();
@@ -132,7 +147,13 @@ class HXMoreLittleWC : public LittleWindowTarget {
   LittleWindowServices services_;
   QPointer<LittleWindowView> view_;
   halvex::platform::PlatformWindow* platformWindow_ = nullptr;
+  // Replaced only by refreshArea() while the link is stopped: the tick reads it without a lock.
   halvex::little_window::VideoAreaMapping area_;
+  // Half the link's tick period (seconds), set before the link starts: the pacing's slack.
+  double tickSlackSeconds_ = 0.5 / 60;
+  std::uint64_t framesDrawnAtShow_ = 0;  // main thread
+  // The window's drawing pace, owned by whichever thread ticks (as reader_).
+  halvex::little_window::RenderPacer windowPacer_;
   std::unique_ptr<halvex::platform::DisplayLink> displayLink_;
   std::unique_ptr<halvex::platform::TimerSource> refreshTimer_;
   // True while a window just shown settles in the place we gave it (see windowDidUpdate); ends

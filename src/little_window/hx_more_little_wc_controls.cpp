@@ -1,6 +1,5 @@
 // The floating window's meeting side: messages from the main client, the camera and microphone
 // buttons, push-to-talk, the on-hold display and the messages sent back.
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 
@@ -8,6 +7,7 @@
 #include "kit/categories/halvex_image.h"
 #include "little_window/hx_more_little_wc.h"
 #include "little_window/hx_video_view.h"
+#include "little_window/little_window_alert.h"
 #include "little_window/little_window_view.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/forms/little_window_forms.h"
@@ -155,16 +155,13 @@ void HXMoreLittleWC::_micAction() {
 
 void HXMoreLittleWC::showMicAlert() {
   if (!view_) return;
-  auto* alert = new QMessageBox(view_);
-  alert->setAttribute(Qt::WA_DeleteOnClose);
-  alert->setWindowModality(Qt::WindowModal);  // a sheet on the little window
-  alert->setTextFormat(Qt::PlainText);
-  alert->setInformativeText(TCPublicUtil::localizedString(_bMicrophoneMuted || _isHandupNow
-                                                              ? "STR_MEETING_LITTLE_WINDOW_HINT"
-                                                              : "STR_MEETING_LITTLE_WINDOW_HINT2"));
-  alert->addButton(TCPublicUtil::localizedString("STR_OK"), QMessageBox::AcceptRole);
-  alert->setObjectName("HXMoreLittleMicAlert");
-  alert->open();
+  // The window's own alert, over its middle: no dialog of its own to take the focus from the
+  // application being shared.
+  view_->alertView()->showMessage(
+      TCPublicUtil::localizedString(_bMicrophoneMuted || _isHandupNow
+                                        ? "STR_MEETING_LITTLE_WINDOW_HINT"
+                                        : "STR_MEETING_LITTLE_WINDOW_HINT2"),
+      TCPublicUtil::localizedString("STR_OK"));
 }
 
 void HXMoreLittleWC::sendAction(std::int64_t type) {

@@ -1,5 +1,7 @@
 #include "little_window/hx_video_view.h"
 
+#include <fmt/format.h>
+
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "kit/labels/label_text.h"
 #include "little_window/render/tc_render_layer.h"
 #include "little_window/tile_state_text.h"
+#include "platform/log/system_log.h"
 #include "platform/runloop/run_loop.h"
 #include "platform/view/system_font.h"
 #include "shell/util/tc_public_util.h"
@@ -54,6 +57,7 @@ HXVideoView::HXVideoView(QWidget* parent) : QWidget(parent) {
   nameLabel_->setFontSize(12);
   nameLabel_->setMargin(6);
   nameLabel_->hide();
+  placeNameTag();
 
   stateLabel1_ = new QLabel(this);
   stateLabel1_->setTextFormat(Qt::PlainText);  // names are never markup
@@ -82,6 +86,7 @@ HXVideoView::HXVideoView(QWidget* parent) : QWidget(parent) {
   audioNameView_->setTextColor(Qt::white);
   audioNameView_->setCornerRadius(2.0);
   audioNameView_->setIsImg2Hidden(true);
+  audioNameView_->hide();  // shown by the first microphone state, with the name
 
   borderView_ = new BorderBox(this);
   borderView_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -110,28 +115,50 @@ void HXVideoView::setName(const std::optional<std::string>& name) {
   hasName_ = true;
   later([text](HXVideoView* view) {
     view->nameLabel_->setTextString(text);
-    const qreal width = halvex::kit::naturalTextSize(view->nameLabel_->displayString()).width();
-    view->nameLabel_->setGeometry(6, 6, static_cast<int>(std::ceil(12 + width)), 24);
-    view->stateLabel1_->setText(text);
+    view->placeNameTag();
+    view->centredName_ = text;
+    view->fitLabelTexts();
   });
 }
 
 void HXVideoView::setLayoutState(std::int32_t state) {
   if (state == layoutState_) return;
   layoutState_ = state;
+  halvex::platform::systemLog(fmt::format("--78-- _layoutState = {}", state));
   later([state](HXVideoView* view) { view->showLayoutState(state); });
+}
+
+void HXVideoView::placeNameTag() {
+  // 6 from the tile's left and bottom edges, as wide as the name and no wider than the tile
+  // less those 6 on each side: a longer name ends in an ellipsis.
+  const qreal natural = halvex::kit::naturalTextSize(nameLabel_->displayString()).width();
+  const int width = static_cast<int>(std::min(std::ceil(12 + natural), qreal(this->width() - 12)));
+  nameLabel_->setGeometry(6, height() - 6 - kNameTagHeight, width, kNameTagHeight);
+}
+
+void HXVideoView::refreshNameTag() {
+  // The corner label carries the name at the bottom-left as soon as it shows; the tag stands in
+  // for it only until then, so the name is never shown twice.
+  nameLabel_->setVisible(videoShown_ && audioNameView_->isHidden());
+}
+
+void HXVideoView::fitLabelTexts() {
+  // One line each, cut at the tail with an ellipsis when the tile is too narrow.
+  const qreal room = width() - 2 * kTextMargin;
+  stateLabel1_->setText(halvex::kit::truncatedTail(centredName_, stateLabel1_->font(), room));
+  stateLabel2_->setText(halvex::kit::truncatedTail(stateText_, stateLabel2_->font(), room));
 }
 
 void HXVideoView::showLayoutState(std::int32_t state) {
   refreshStatusLabel();
-  if (state == halvex::little_window::kLayoutStateVideo) {
-    nameLabel_->show();
+  videoShown_ = state == halvex::little_window::kLayoutStateVideo;
+  refreshNameTag();
+  if (videoShown_) {
     stateLabel1_->hide();
     stateLabel2_->hide();
     videoLayer_->show();
     videoLayer_->startRendering();
   } else {
-    nameLabel_->hide();
     stateLabel1_->show();
     stateLabel2_->setVisible(!onHold_);
     videoLayer_->hide();
@@ -146,8 +173,9 @@ void HXVideoView::setMuteReason(std::int32_t reason) {
 }
 
 void HXVideoView::refreshStatusLabel() {
-  stateLabel2_->setText(TCPublicUtil::localizedString(
-      halvex::little_window::stateTextKey(layoutState_, muteReason_, isContent_)));
+  stateText_ = TCPublicUtil::localizedString(
+      halvex::little_window::stateTextKey(layoutState_, muteReason_, isContent_));
+  fitLabelTexts();
 }
 
 void HXVideoView::setVideoMirrored(bool mirrored) {
@@ -167,6 +195,7 @@ void HXVideoView::setIsAudioMute(bool mute) {
 
 void HXVideoView::updateNameLable() {
   audioNameView_->show();
+  refreshNameTag();
   audioNameView_->setIsImgHidden(isContent_);
   audioNameView_->setTextString(hasName_ ? name_ : QString());
   adjustAudioNameFrame(0);
@@ -214,6 +243,8 @@ void HXVideoView::setOnHold(bool onHold) {
 }
 
 void HXVideoView::paintEvent(QPaintEvent*) {
+  // Where the video shows on the window's surface beneath, the tile paints nothing over it.
+  if (videoLayer_->isVisible() && videoLayer_->drawsOnSharedSurface()) return;
   QPainter painter(this);
   if (!background_.isNull())
     painter.drawTiledPixmap(rect(), background_);
@@ -227,4 +258,6 @@ void HXVideoView::resizeEvent(QResizeEvent*) {
   audioNameView_->move(audioNameView_->x(), height() - audioNameView_->height());
   stateLabel1_->setGeometry(0, 30, width(), 22);
   stateLabel2_->setGeometry(0, 56, width(), 18);
+  placeNameTag();
+  fitLabelTexts();
 }

@@ -67,6 +67,8 @@ class HXVideoView : public QWidget {
 
   // Seconds by which the name, the layout state and the microphone icon follow their setters.
   static constexpr int kDelayMs = 300;
+  static constexpr int kNameTagHeight = 24;
+  static constexpr int kTextMargin = 8;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -78,6 +80,9 @@ class HXVideoView : public QWidget {
   void updateNameLable();
   void adjustAudioNameFrame(double x);
   void showLayoutState(std::int32_t state);
+  void placeNameTag();
+  void refreshNameTag();
+  void fitLabelTexts();
   template <typename Work>
   void later(Work work);
 
@@ -100,6 +105,11 @@ class HXVideoView : public QWidget {
   std::int32_t layoutState_ = 0;
   QString name_;
   bool hasName_ = false;
+  // Main thread: the last state applied shows the video; the full texts of the two centred
+  // labels, which show them cut to the tile's width.
+  bool videoShown_ = false;
+  QString centredName_;
+  QString stateText_;
 };
 
 // The name the floating window's code uses for its tile.

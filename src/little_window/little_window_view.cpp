@@ -8,12 +8,19 @@
 #include "kit/categories/tc_extention.h"
 #include "kit/labels/hx_tool_tip_view.h"
 #include "little_window/hx_video_view.h"
+#include "little_window/little_window_alert.h"
+#include "little_window/render/tc_render_layer.h"
+#include "little_window/render/video_surface.h"
 #include "platform/view/system_font.h"
 
 using halvex::little_window::kBarHeight;
 using halvex::little_window::kWindowWidth;
 
 namespace {
+
+// Below a tile's centred name (30 to 52 from its top).
+constexpr int kOnHoldTitleTop = 58;
+constexpr int kOnHoldMargin = 8;
 
 QWidget* filledView(QWidget* parent, std::int32_t rgb, float alpha) {
   auto* view = new QWidget(parent);
@@ -37,9 +44,15 @@ LittleWindowView::LittleWindowView() {
   setAttribute(Qt::WA_Hover);
   resize(kWindowWidth, halvex::little_window::kFirstLoadHeight);
 
+  // One GL surface beneath the tiles for all their video (where the platform has OpenGL).
+  if (TCRenderLayer::platformOffersOpenGL()) {
+    videoSurface_ = new VideoSurface(this);
+    videoSurface_->setGeometry(rect());
+  }
   for (int slot = 0; slot < 4; ++slot) {
     auto* tile = new HXVideoView(this);
     tile->hide();
+    if (videoSurface_) tile->videoLayer()->useSharedSurface(videoSurface_);
     tiles_[static_cast<std::size_t>(slot)] = tile;
   }
 
@@ -53,7 +66,8 @@ LittleWindowView::LittleWindowView() {
   nameLabelCenter_->setAlignment(Qt::AlignCenter);
   nameLabelCenter_->hide();
   stateLabelCenter_ = plainLabel(this, 12, QColor(255, 255, 255, 230));
-  stateLabelCenter_->setAlignment(Qt::AlignCenter);
+  stateLabelCenter_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  stateLabelCenter_->setWordWrap(true);
   stateLabelCenter_->hide();
 
   toolbarView_ = filledView(this, 0x1C202A, 1);
@@ -75,6 +89,8 @@ LittleWindowView::LittleWindowView() {
   tooltipView_ = new HXToolTipView(this);
   tooltipView_->resize(tooltipView_->width(), 22);
   tooltipView_->hide();
+  alert_ = new LittleWindowAlert(this);
+  alert_->setObjectName("HXMoreLittleMicAlert");
   applyLayout(halvex::little_window::LittleLayout{halvex::little_window::kFirstLoadHeight, {}});
 }
 
@@ -93,12 +109,18 @@ void LittleWindowView::applyLayout(const halvex::little_window::LittleLayout& la
   }
   bottomView_->setGeometry(0, height - kBarHeight, kWindowWidth, kBarHeight);
   miniView_->setGeometry(0, height - kBarHeight, kWindowWidth, kBarHeight);
-  const int middle = kBarHeight + (height - 2 * kBarHeight) / 2;
-  nameLabelCenter_->setGeometry(0, middle - 24, kWindowWidth, 22);
-  stateLabelCenter_->setGeometry(0, middle + 2, kWindowWidth, 18);
+  // The on-hold texts go over the first tile's place, below the centred name it keeps showing
+  // (its state text, at the same height, is hidden while on hold).
+  const int tileTop = kBarHeight;
+  nameLabelCenter_->setGeometry(0, tileTop + kOnHoldTitleTop, kWindowWidth, 22);
+  // The second line wraps once rather than run past the window's sides.
+  stateLabelCenter_->setGeometry(kOnHoldMargin, tileTop + kOnHoldTitleTop + 24,
+                                 kWindowWidth - 2 * kOnHoldMargin, 34);
   resize(kWindowWidth, height);
   toolbarView_->raise();
   tooltipView_->raise();
+  alert_->place();
+  alert_->raise();
 }
 
 void LittleWindowView::enterEvent(QEnterEvent*) {
@@ -110,6 +132,10 @@ void LittleWindowView::leaveEvent(QEvent*) {
 }
 
 void LittleWindowView::resizeEvent(QResizeEvent*) {
+  if (videoSurface_) {
+    videoSurface_->setGeometry(rect());
+    videoSurface_->lower();
+  }
   // Rounded corners (radius 3) on every window, composited or not.
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), 3, 3);

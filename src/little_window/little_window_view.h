@@ -10,6 +10,8 @@
 class HXClickableImageView;
 class HXToolTipView;
 class HXVideoView;
+class LittleWindowAlert;
+class VideoSurface;
 
 // The floating video window's widgets, built in code in place of an interface file: the hover
 // toolbar (layout buttons left, camera and microphone right), the tiles under it, the speaker
@@ -36,6 +38,8 @@ class LittleWindowView : public QWidget {
   QLabel* nameLabelCenter() const { return nameLabelCenter_; }
   QLabel* stateLabelCenter() const { return stateLabelCenter_; }
   HXToolTipView* tooltipView() const { return tooltipView_; }
+  LittleWindowAlert* alertView() const { return alert_; }
+  VideoSurface* videoSurface() const { return videoSurface_; }
   HXVideoView* videoView(int slot) const { return tiles_[static_cast<std::size_t>(slot)]; }
 
   // Places the tiles and strips for a layout and resizes the content to the layout's height.
@@ -68,5 +72,7 @@ class LittleWindowView : public QWidget {
   QLabel* nameLabelCenter_ = nullptr;
   QLabel* stateLabelCenter_ = nullptr;
   HXToolTipView* tooltipView_ = nullptr;
+  LittleWindowAlert* alert_ = nullptr;
+  VideoSurface* videoSurface_ = nullptr;  // none without OpenGL
   std::array<HXVideoView*, 4> tiles_{};
 };

@@ -24,8 +24,8 @@ MoreLittleReader::Slot::Slot(int index, std::size_t capacity)
       lengthWarning(1, slotLine("MoreLittle: video", index, " length is wrong")),
       nameWarning(1, slotLine("MoreLittle: Video", index, "NameLength is wrong")) {}
 
-MoreLittleReader::MoreLittleReader(RepeatLimitedLog::Emit emit)
-    : emit_(std::move(emit)),
+MoreLittleReader::MoreLittleReader(RepeatLimitedLog::Emit write)
+    : emit_(std::move(write)),
       slots_{Slot(0, layout::kMaxFrameBytes[0]), Slot(1, layout::kMaxFrameBytes[1]),
              Slot(2, layout::kMaxFrameBytes[2]), Slot(3, layout::kMaxFrameBytes[3])} {}
 

@@ -53,7 +53,7 @@ class MoreLittleReader {
  public:
   using Clock = RepeatLimitedLog::Clock;
 
-  explicit MoreLittleReader(RepeatLimitedLog::Emit emit = emitToUiLog);
+  explicit MoreLittleReader(RepeatLimitedLog::Emit write = emitToUiLog);
 
   // One tick over `area` (`size` bytes; fewer than the area's end reads nothing). The area may be
   // changed by another process during the tick; `rotation` is written (0) when a slot's size is

@@ -2,15 +2,15 @@
 
 namespace halvex::little_window {
 
-bool RepeatLimitedLog::hit(Clock::time_point now, const Emit& emit) {
+bool RepeatLimitedLog::hit(Clock::time_point now, const Emit& write) {
   if (logged_ && now - lastLine_ < kInterval) {
     ++suppressed_;
     return false;
   }
   if (suppressed_ == 0)
-    emit(level_, line_);
+    write(level_, line_);
   else
-    emit(level_, line_ + " (repeated " + std::to_string(suppressed_) + " times)");
+    write(level_, line_ + " (repeated " + std::to_string(suppressed_) + " times)");
   logged_ = true;
   lastLine_ = now;
   suppressed_ = 0;

@@ -21,7 +21,7 @@ class RepeatLimitedLog {
   RepeatLimitedLog(int level, std::string line) : level_(level), line_(std::move(line)) {}
 
   // Counts one occurrence and logs it when due. True when a line was written.
-  bool hit(Clock::time_point now, const Emit& emit);
+  bool hit(Clock::time_point now, const Emit& write);
   std::uint64_t suppressed() const { return suppressed_; }
 
  private:

@@ -1,27 +1,39 @@
 #include "little_window/video_area.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/shm/shared_memory.h"
-#include "platform/shm/video_area_layout.h"
 #include "shell/log/ui_log.h"
 
 namespace halvex::little_window {
 
 namespace layout = halvex::platform::video_area;
 
-VideoAreaMapping openVideoArea() {
+namespace {
+
+// The last refusal logged (main thread): the area is looked up again at every show, and the same
+// refusal at every show would say nothing new.
+std::string& lastRefusal() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+VideoAreaMapping openVideoArea(int key) {
   using Status = halvex::platform::ShmAttachResult::Status;
   const auto result =
-      halvex::platform::attachSharedMemory(layout::kKey, layout::kSegmentSize, layout::kAreaEnd);
+      halvex::platform::attachSharedMemory(key, layout::kSegmentSize, layout::kAreaEnd);
   switch (result.status) {
     case Status::Attached:
+      lastRefusal().clear();
       std::printf("\nMemory attached at %d\n", result.segmentId);
       std::fflush(stdout);
       if (result.openToOthers)
         UILogImpl("UI", UILogLevelWarning,
                   "MoreLittle: the video area is readable or writable by other users");
-      return {result.address, result.size};
+      return {result.address, result.size, result.segmentId};
     case Status::GetFailed:
       std::fputs("shmget failed\n", stderr);
       break;
@@ -33,10 +45,27 @@ VideoAreaMapping openVideoArea() {
     case Status::StatFailed:
       break;
   }
-  // Opened once per process, so this line comes at most once.
-  UILogImpl("UI", UILogLevelError, "MoreLittle: no video area: {} ({})",
-            halvex::platform::describe(result.status), result.detail);
+  const std::string refusal =
+      std::string(halvex::platform::describe(result.status)) + " (" + result.detail + ")";
+  if (refusal != lastRefusal()) {
+    lastRefusal() = refusal;
+    // Another user's segment is someone's attempt to read or forge the video: a warning, as
+    // for a segment open to others, though this one is refused.
+    const int level = result.status == Status::NotOurs ? UILogLevelWarning : UILogLevelError;
+    UILogImpl("UI", level, "MoreLittle: no video area: {}", refusal);
+  }
   return {};
+}
+
+bool videoAreaReplaced(const VideoAreaMapping& area, int key) {
+  if (!area) return true;
+  if (area.segmentId == -1) return false;  // not a keyed segment: nothing can replace it
+  return !halvex::platform::segmentIsCurrentAtKey(key, area.segmentId);
+}
+
+void closeVideoArea(VideoAreaMapping& area) {
+  if (area.segmentId != -1) halvex::platform::detachSharedMemory(area.base);
+  area = {};
 }
 
 }  // namespace halvex::little_window

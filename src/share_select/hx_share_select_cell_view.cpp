@@ -105,15 +105,20 @@ void HXShareSelectCellView::paintEvent(QPaintEvent*) {
   painter.fillPath(card, Qt::white);
 
   const QRect area = imageViewFrame();
-  if (!image_.isNull() && !area.isEmpty()) {
-    // Aspect-fitted, shrunk only, centred.
-    QSizeF size = image_.size();
-    if (size.width() > area.width() || size.height() > area.height()) {
-      size.scale(area.size(), Qt::KeepAspectRatio);
+  if (!area.isEmpty()) {
+    // The image view's frame goes around the picture, aspect-fitted, shrunk only and centred;
+    // a source without a picture (a minimised window) keeps the frame of the whole image view,
+    // so that its cell looks like the others.
+    QRectF target = area;
+    if (!image_.isNull()) {
+      QSizeF size = image_.size();
+      if (size.width() > area.width() || size.height() > area.height()) {
+        size.scale(area.size(), Qt::KeepAspectRatio);
+      }
+      target = QRectF(QPointF(), size);
+      target.moveCenter(QRectF(area).center());
+      painter.drawImage(target, image_);
     }
-    QRectF target(QPointF(), size);
-    target.moveCenter(QRectF(area).center());
-    painter.drawImage(target, image_);
     painter.setPen(QPen(HXColor::Color()(0xDCE3E7, 1.0f), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(target.adjusted(-0.5, -0.5, 0.5, 0.5), 2, 2);

@@ -1,5 +1,6 @@
 #include "share_select/hx_share_select_window.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -104,6 +105,14 @@ void HXShareSelectWindow::addFunctionDisabledView(const QString& line1, const QS
 void HXShareSelectWindow::removeFunctionDisabledView() {
   delete disableTipView_;
   disableTipView_ = nullptr;
+}
+
+void HXShareSelectWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    emit closeClicked();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void HXShareSelectWindow::paintEvent(QPaintEvent*) {

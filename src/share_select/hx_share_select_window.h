@@ -36,10 +36,13 @@ class HXShareSelectWindow : public QWidget {
   void removeFunctionDisabledView();
 
  signals:
+  // The close control was pressed, or Escape.
   void closeClicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Escape closes the window as its close control does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QLabel* title_ = nullptr;

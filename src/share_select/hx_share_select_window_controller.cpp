@@ -7,10 +7,13 @@
 #include "kit/buttons/hx_hover_button.h"
 #include "kit/categories/halvex_image.h"
 #include "kit/categories/tc_extention.h"
+#include "kit/labels/hx_flipped_view.h"
 #include "platform/geometry/screens.h"
 #include "platform/window/platform_window.h"
 #include "share_select/hx_share_select_window.h"
 #include "share_select/share_plan.h"
+#include "share_select/share_select_caption.h"
+#include "share_select/share_select_grid.h"
 #include "share_select/share_select_grid_view.h"
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
@@ -48,6 +51,32 @@ HXShareSelectWindowController::HXShareSelectWindowController(ShareSelectServices
   pictures_ = std::make_unique<SourcePictureLoader>(
       services_.sources, [this](const PictureRequest& request, const QImage& picture,
                                 const QImage& icon) { pictureArrived(request, picture, icon); });
+  if (services_.prepareWhenIdle) {
+    // After what start-up still has to do, once; a show message that comes first loads the
+    // window itself.
+    std::weak_ptr<bool> alive = alive_;
+    RunLoop::main().deferInDefaultMode([this, alive] {
+      const auto token = alive.lock();
+      if (token && *token) prepare();
+    });
+  }
+}
+
+void HXShareSelectWindowController::prepare() {
+  auto sources = services_.sources;
+  modelsQueue_->async([sources] { sources->prepare(); });
+  const bool loaded = window_ != nullptr;
+  loadWindow();
+  if (loaded) return;
+  // Drawn once off screen: the style is polished and the fonts and glyphs of the window, a cell
+  // and a caption are loaded now rather than at the first show.
+  window_->grab();
+  HXShareSelectCellView cell(window_->flippedView());
+  cell.resize(share_select_grid::cellFrame(0).size());
+  ShareSelectCaption caption(QStringLiteral(" Ag"), window_->flippedView());
+  caption.resize(share_select_grid::captionFrame(0).size());
+  cell.grab();
+  caption.grab();
 }
 
 HXShareSelectWindowController::~HXShareSelectWindowController() {
@@ -61,6 +90,7 @@ HXShareSelectWindowController::~HXShareSelectWindowController() {
 
 void HXShareSelectWindowController::waitForBackgroundWork() {
   modelsQueue_->drain();
+  startPictures();
   pictures_->waitForDone();
 }
 
@@ -72,7 +102,7 @@ void HXShareSelectWindowController::loadWindow() {
   halvex::platform::WindowOptions options;
   options.kind = halvex::platform::WindowKind::ShareSelect;
   options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::Picker);
-  options.spaces = halvex::platform::Spaces::AllSpaces;
+  options.spaces = halvex::platform::Spaces::FollowsActiveSpace;
   options.movableByBackground = true;
   PlatformWindow::attach(window_, options);
   grid_ = std::make_unique<ShareSelectGridView>(window_);
@@ -83,14 +113,20 @@ void HXShareSelectWindowController::loadWindow() {
           [this] { _annotaionBtnAction(); });
   lists_ = {};
   _initUI();
-  // Centred on the main screen, in the work area.
+  placeOnMainScreen(true);
+  orderOut();
+}
+
+void HXShareSelectWindowController::placeOnMainScreen(bool always) {
+  // Centred in the work area of the main screen (the active window's), unless it is on that
+  // screen already, where the user may have put it.
   const auto screen = halvex::platform::ScreenList::instance().mainScreen();
   QRect area = screen.qtAvailableGeometry.toRect();
   if (area.isEmpty()) area = QRect(0, 0, 1440, 900);
+  if (!always && screen.qtGeometry.contains(QRectF(window_->geometry()).center())) return;
   QRect frame(QPoint(), window_->size());
   frame.moveCenter(area.center());
   window_->move(frame.topLeft());
-  orderOut();
 }
 
 void HXShareSelectWindowController::_initUI() {
@@ -146,9 +182,11 @@ void HXShareSelectWindowController::showShareSelect() {
     return;
   }
   _bShowedShareSelect = true;
+  readSourcesAhead();
   loadWindow();
-  // Covered windows keep their own contents from now until the picker goes.
-  setRedirectHeld(true);
+  placeOnMainScreen(false);
+  // Redirection waits for the pictures (startPictures): the server takes a while to redirect
+  // every window, and nothing of the show must queue behind it.
   if (auto* platform = PlatformWindow::of(window_)) platform->makeKeyAndOrderFront();
 }
 
@@ -175,10 +213,39 @@ void HXShareSelectWindowController::_getModelArray() {
   std::vector<halvex::platform::DisplaySource> displays;
   std::vector<halvex::platform::WindowSource> windows;
   if (inputs.contentEnable) {
-    displays = services_.sources->displays();
-    windows = services_.sources->windows();
+    if (auto reading = takeSourcesReadAhead()) {
+      displays = std::move(reading->displays);
+      windows = std::move(reading->windows);
+    } else {
+      displays = services_.sources->displays();
+      windows = services_.sources->windows();
+    }
   }
   adoptLists(buildSourceLists(inputs, displays, windows));
+}
+
+void HXShareSelectWindowController::readSourcesAhead() {
+  auto done = std::make_shared<std::promise<SourceReading>>();
+  readAhead_ = done->get_future().share();
+  auto sources = services_.sources;
+  modelsQueue_->async([sources, done] {
+    SourceReading reading;
+    reading.displays = sources->displays();
+    reading.windows = sources->windows();
+    reading.readAt = std::chrono::steady_clock::now();
+    done->set_value(std::move(reading));
+  });
+}
+
+std::optional<HXShareSelectWindowController::SourceReading>
+HXShareSelectWindowController::takeSourcesReadAhead() {
+  // The sources message comes right after the show; a reading older than this no longer shows
+  // the desktop the user sees.
+  constexpr auto kFreshFor = std::chrono::seconds(1);
+  if (!readAhead_.valid()) return std::nullopt;
+  const std::shared_future<SourceReading> reading = std::exchange(readAhead_, {});
+  if (std::chrono::steady_clock::now() - reading.get().readAt > kFreshFor) return std::nullopt;
+  return reading.get();
 }
 
 void HXShareSelectWindowController::rebuildInBackground() {
@@ -228,16 +295,39 @@ void HXShareSelectWindowController::adoptLists(SourceLists lists) {
   }
   lists.toPicture.clear();
   lists_ = std::move(lists);
-  if (!requests.empty()) {
-    if (picturesPending_ == 0) services_.sources->holdRedirection();
-    picturesPending_ += static_cast<int>(requests.size());
-    pictures_->load(requests);
-  }
+  if (requests.empty()) return;
+  // Started on a later turn, after the grid just built has been painted: the X server handles
+  // requests in order, so the grid reaches the screen before the redirection the pictures need.
+  const bool queued = !picturesToStart_.empty();
+  picturesToStart_.insert(picturesToStart_.end(), requests.begin(), requests.end());
+  if (queued) return;
+  std::weak_ptr<bool> alive = alive_;
+  RunLoop::post([this, alive] {
+    const auto token = alive.lock();
+    if (token && *token) startPictures();
+  });
+}
+
+void HXShareSelectWindowController::startPictures() {
+  if (picturesToStart_.empty()) return;
+  const std::vector<PictureRequest> requests = std::exchange(picturesToStart_, {});
+  // Covered windows keep their own contents from now until the picker goes (and while these
+  // are read).
+  if (window_ && window_->isVisible()) setRedirectHeld(true);
+  if (picturesPending_ == 0) services_.sources->holdRedirection();
+  picturesPending_ += static_cast<int>(requests.size());
+  pictures_->load(requests);
 }
 
 void HXShareSelectWindowController::pictureArrived(const PictureRequest& request,
                                                    const QImage& picture, const QImage& icon) {
   if (--picturesPending_ == 0) services_.sources->releaseRedirection();
+  // A display stays offered without its picture (sharing it may still work); the failure is
+  // logged the first time only, as every rebuild would meet it again.
+  if (request.shareType == HXShareTypeDisplay && picture.isNull() &&
+      displaysWithoutPicture_.insert(request.uniqueId).second) {
+    UILogImpl("UI", 3, "share app: failed to create bitmap image rep");
+  }
   // Every model and cell of that source takes it, also after a rebuild that still lists it.
   for (const CellModelPtr& model : lists_.cells) {
     if (model->shareType == request.shareType && model->uniqueId == request.uniqueId &&

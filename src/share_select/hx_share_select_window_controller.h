@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,11 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
  public:
   explicit HXShareSelectWindowController(ShareSelectServices services);
   ~HXShareSelectWindowController() override;
+
+  // Makes ready what the first show would otherwise wait for: the window (native window, style,
+  // fonts) on the main thread, the sources' connections on the list worker. Nothing runs after
+  // it: an idle program stays idle.
+  void prepare();
 
   void showShareSelect() override;
   void hideShareSelect() override;
@@ -59,8 +68,18 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
  private:
   void loadWindow();
   void _initUI();
+  void placeOnMainScreen(bool always);
   SourceListInputs snapshotInputs() const;
   void _getModelArray();
+  // What the window system reports, read ahead on the list worker at a show: the sources
+  // message that follows builds its lists from it rather than waiting for the server then.
+  struct SourceReading {
+    std::vector<halvex::platform::DisplaySource> displays;
+    std::vector<halvex::platform::WindowSource> windows;
+    std::chrono::steady_clock::time_point readAt;
+  };
+  void readSourcesAhead();
+  std::optional<SourceReading> takeSourcesReadAhead();
   void rebuildInBackground();
   void adoptLists(SourceLists lists);
   void _addSubviews();
@@ -68,6 +87,7 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   void shareModel(const CellModelPtr& model);
   void _shareSelectDoubleClick(JsonValue value);
   void _audioCaptureEnable();
+  void startPictures();
   void pictureArrived(const PictureRequest& request, const QImage& picture, const QImage& icon);
   void setRedirectHeld(bool held);
   void orderOut();
@@ -85,6 +105,9 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   bool preselectedBeforeLoad_ = false;
   bool visibleRedirectHeld_ = false;
   int picturesPending_ = 0;
+  std::vector<PictureRequest> picturesToStart_;    // waiting for the grid to be painted
+  std::set<std::int64_t> displaysWithoutPicture_;  // displays whose failed picture was logged
+  std::shared_future<SourceReading> readAhead_;    // set on the list worker, taken here
   std::unique_ptr<halvex::platform::TimerSource> _audioCaptureTimer;
   std::unique_ptr<SourcePictureLoader> pictures_;
   // Last member: its destructor runs what is queued and joins before the rest goes.

@@ -23,10 +23,14 @@ void ShareSelectGridView::rebuild(const std::vector<CellModelPtr>& models,
                                   const std::vector<bool>& selected,
                                   const HXShareSelectCellView::ClickBlock& singleClick,
                                   const HXShareSelectCellView::ClickBlock& doubleClick) {
+  QWidget* document = window_->flippedView();
+  // Built hidden and shown once: for every widget shown inside a visible window Qt asks the X
+  // server where the pointer is (to send enter and leave), a round trip each.
+  const bool shown = !document->isHidden();
+  document->hide();
   clear();
   UILogImpl("UI", 3, "share app: {}, cell count:{}",
             "-[HXShareSelectWindowController _addSubviews]", models.size());
-  QWidget* document = window_->flippedView();
   models_ = models;
   for (std::size_t i = 0; i < models.size(); ++i) {
     const CellModelPtr& model = models[i];
@@ -52,6 +56,7 @@ void ShareSelectGridView::rebuild(const std::vector<CellModelPtr>& models,
   }
   const QSize viewport = window_->scrollView()->size();
   document->resize(share_select_grid::documentSize(models.size(), viewport));
+  document->setVisible(shown);
   window_->scrollView()->verticalScrollBar()->setValue(0);
 }
 

@@ -15,5 +15,6 @@ ShareSelectServices programShareSelectServices(
     if (auto text = link._convertToJsonData(message)) link.sendMessageToDameonWith(*text, 33);
   };
   services.canRecordScreen = [] { return true; };
+  services.prepareWhenIdle = true;
   return services;
 }

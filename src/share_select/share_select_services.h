@@ -21,6 +21,9 @@ struct ShareSelectServices {
   std::function<bool()> canRecordScreen;
   // Whether the audio checkbox is offered (the system can capture its own audio).
   bool audioCaptureSupported = true;
+  // Whether the controller prepares its window and the sources' connections once the program is
+  // idle after start-up, so that the first show is as quick as the later ones.
+  bool prepareWhenIdle = false;
 };
 
 // The services of the running program: the X sources, the link's sends, permission granted.

@@ -159,12 +159,20 @@ TEST_F(CanvasTest, LocalStrokeIsReportedAsTwoMessagesInStandardUnits) {
   EXPECT_EQ(second.points, (std::vector<StandardPoint>{{200, 200}, {500, 500}}));
   EXPECT_EQ(picture(view).pixelColor(150, 75), QColor(24, 24, 24));
 
-  // A click that never moves: one start point and an empty finish list.
+  // A click that never moves draws and sends nothing.
   delegate.reports.clear();
+  const std::size_t painted = view.drawedPaths().size();
   pressAt(&view, QPoint(10, 10));
   releaseAt(&view, QPoint(10, 10));
+  EXPECT_TRUE(delegate.reports.empty());
+  EXPECT_EQ(view.drawedPaths().size(), painted);
+  // The stroke begins at the first move and keeps the pressed point as its first point.
+  pressAt(&view, QPoint(10, 10));
+  dragTo(&view, QPoint(60, 10));
+  releaseAt(&view, QPoint(60, 10));
   ASSERT_EQ(delegate.reports.size(), 2u);
-  EXPECT_TRUE(delegate.reports[1].points.empty());
+  EXPECT_EQ(delegate.reports[0].points, (std::vector<StandardPoint>{{20, 40}}));
+  EXPECT_EQ(delegate.reports[1].points, (std::vector<StandardPoint>{{120, 40}}));
 }
 
 TEST_F(CanvasTest, EmptyCanvasReportsNothing) {

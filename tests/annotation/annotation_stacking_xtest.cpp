@@ -33,7 +33,7 @@ class AnnotationStackingXTest : public ::testing::TestWithParam<bool> {
 
 }  // namespace
 
-TEST_P(AnnotationStackingXTest, ToolbarStaysAboveTheCoverAndTakesFocus) {
+TEST_P(AnnotationStackingXTest, ToolbarStaysAboveTheCoverWithoutTakingTheKeyboard) {
   ToolbarServices services;
   services.sender = [](const JsonValue&) {};
   services.coverManager = [this] { return &manager; };
@@ -53,12 +53,17 @@ TEST_P(AnnotationStackingXTest, ToolbarStaysAboveTheCoverAndTakesFocus) {
   const xcb_window_t bar = halvex::platform::PlatformWindow::of(toolbar.window())->windowNumber();
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(cover) && probe.isViewable(bar); }));
   EXPECT_TRUE(probe.isOverrideRedirect(cover));
-  EXPECT_FALSE(probe.isOverrideRedirect(bar));
+  // Unmanaged too, so that a focused full-screen window cannot cover it.
+  EXPECT_TRUE(probe.isOverrideRedirect(bar));
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(bar, cover); }));
   EXPECT_EQ(probe.cardinal(bar, "_NET_WM_DESKTOP"), 0xFFFFFFFFu);
-  if (withManager()) {
-    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == bar; }));
-  }
+  // Shown while another application (or none) is active, it leaves the keyboard where it is.
+  halvex::test::pumpEventsFor(std::chrono::milliseconds(200));
+  EXPECT_NE(probe.inputFocus(), bar);
+  // Without a compositor the cover's backdrop is grabbed with our windows above it put aside
+  // for a moment: the toolbar is back once that is done.
+  EXPECT_TRUE(waitUntil([&] { return probe.isViewable(bar); }));
+  halvex::test::pumpEventsFor(std::chrono::milliseconds(500));
   // Hiding the annotation unmaps the cover; the toolbar stays until it is hidden itself.
   manager.hide();
   EXPECT_TRUE(waitUntil([&] { return !probe.isViewable(cover); }));

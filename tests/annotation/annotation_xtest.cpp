@@ -8,10 +8,15 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
+#include <cstring>
 
+#include "annotation/hx_toobar_button.h"
 #include "annotation/hx_toolbar_window_controller.h"
 #include "annotation/screen_capture_manager.h"
+#include "annotation/whiteboard_tools.h"
+#include "common/notification_center/notification_center.h"
 #include "platform/view/view_layer.h"
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
@@ -29,20 +34,73 @@ namespace {
 
 const QColor kBeneath(40, 90, 200);
 
-// A plain window of another kind beneath the cover, counting the clicks it gets.
-class Beneath : public QWidget {
- public:
-  int presses = 0;
-  Beneath() {
-    setWindowFlag(Qt::FramelessWindowHint);
-    setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, kBeneath);
-    setPalette(palette);
-  }
+const QColor kBlink(200, 160, 40);
 
- protected:
-  void mousePressEvent(QMouseEvent*) override { ++presses; }
+// The application beneath the cover: a window of another client (a connection of its own, as
+// another program would have), painted in one colour and counting the presses it gets; blinking,
+// it changes its colour every 150 ms.
+class Beneath {
+ public:
+  // Full screen: asks a window manager for it (EWMH _NET_WM_STATE_FULLSCREEN), as presenters do.
+  explicit Beneath(bool fullScreen = false) {
+    connection_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection_)) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
+    const std::uint32_t values[] = {pixel(kBeneath), XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1000, 700, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    if (fullScreen) {
+      const xcb_atom_t state = atom("_NET_WM_STATE");
+      const xcb_atom_t full = atom("_NET_WM_STATE_FULLSCREEN");
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, state, XCB_ATOM_ATOM, 32, 1,
+                          &full);
+    }
+    xcb_map_window(connection_, window_);
+    xcb_flush(connection_);
+    blink.setInterval(150);
+    QObject::connect(&blink, &QTimer::timeout, [this] {
+      shown_ = shown_ == kBeneath ? kBlink : kBeneath;
+      paint(shown_);
+    });
+  }
+  ~Beneath() {
+    if (connection_) xcb_disconnect(connection_);
+  }
+  xcb_window_t id() const { return window_; }
+  int presses() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) ++presses_;
+      std::free(event);
+    }
+    return presses_;
+  }
+  void paint(const QColor& colour) {
+    const std::uint32_t values[] = {pixel(colour)};
+    xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXEL, values);
+    xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
+    xcb_flush(connection_);
+  }
+  QTimer blink;
+
+ private:
+  xcb_atom_t atom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+  }
+  static std::uint32_t pixel(const QColor& c) {
+    return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) |
+           std::uint32_t(c.blue());
+  }
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t window_ = 0;
+  int presses_ = 0;
+  QColor shown_ = kBeneath;
 };
 
 QColor screenPixel(QPoint at) {
@@ -60,6 +118,49 @@ bool xdotool(const QStringList& arguments) {
   QProcess process;
   process.start("xdotool", arguments);
   return process.waitForFinished(10000) && process.exitCode() == 0;
+}
+
+// The pointer is held by a grab of another client (the probe's own connection cannot take it).
+bool pointerGrabbed(halvex::test::X11Probe& probe) {
+  xcb_connection_t* c = probe.connection();
+  auto* reply = xcb_grab_pointer_reply(
+      c,
+      xcb_grab_pointer(c, 0, probe.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                       XCB_NONE, XCB_CURRENT_TIME),
+      nullptr);
+  const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+  if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  xcb_flush(c);
+  std::free(reply);
+  return grabbed;
+}
+
+// The mean colour of a square of the screen, and whether any pixel in it is dark.
+struct Patch {
+  QColor mean;
+  bool anyDark = false;
+};
+Patch screenPatch(QRect area) {
+  const QImage image = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                           .toImage();
+  long r = 0, g = 0, b = 0;
+  Patch patch;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      r += c.red();
+      g += c.green();
+      b += c.blue();
+      if (std::max({c.red(), c.green(), c.blue()}) < 60) patch.anyDark = true;
+    }
+  const long n = std::max<long>(1, long(image.width()) * image.height());
+  patch.mean = QColor(int(r / n), int(g / n), int(b / n));
+  return patch;
+}
+
+bool isHover(const JsonValue& m) {
+  return m.value(kActionTarget, 0) == 3 && m.value(kActionKey, 0) == 229;
 }
 
 std::string strokeLine(int seq, double y) {
@@ -84,9 +185,7 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
     } else if (Compositing::instance().isActive()) {
       GTEST_SKIP() << "a compositing manager runs on this display";
     }
-    beneath.setGeometry(0, 0, 1000, 700);
-    beneath.show();
-    ASSERT_TRUE(waitUntil([&] { return probe.isViewable(beneath.winId()); }));
+    ASSERT_TRUE(waitUntil([&] { return probe.isViewable(beneath.id()); }));
     pumpEventsFor(400ms);
   }
 
@@ -100,16 +199,17 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
   }
 
   xcb_window_t coverId() { return manager.getCoverWindowNumber(); }
-  // Shows the cover ready for drawing (without a compositor its picture of the screen beneath
-  // must be in place first).
+  // Shows the cover ready for drawing (without a compositor it holds the pointer).
   void showForDrawing() {
     manager.show(std::string("me"));
     manager.recieveMessage({{"useMouse", false}});
+    waitUntilDrawing();
+  }
+  void waitUntilDrawing() {
     ASSERT_TRUE(waitUntil([&] {
-      return probe.isViewable(coverId()) &&
-             (withCompositor() || manager.coverWC().window()->hasBackdrop());
+      return probe.isViewable(coverId()) && (withCompositor() || pointerGrabbed(probe));
     }));
-    pumpEventsFor(400ms);
+    pumpEventsFor(300ms);
   }
 
   halvex::test::X11Probe probe;
@@ -141,7 +241,7 @@ TEST_P(AnnotationXTest, StrokeDrawnWithXdotoolLeavesAsStrokeText) {
   })) << screenPixel({244, 152}).name().toStdString();
   EXPECT_TRUE(near(screenPixel({600, 500}), kBeneath))
       << screenPixel({600, 500}).name().toStdString();
-  EXPECT_EQ(beneath.presses, 0);
+  EXPECT_EQ(beneath.presses(), 0);
 }
 
 TEST_P(AnnotationXTest, MouseToolLetsClicksReachTheWindowBeneath) {
@@ -149,15 +249,173 @@ TEST_P(AnnotationXTest, MouseToolLetsClicksReachTheWindowBeneath) {
   manager.recieveMessage({{"useMouse", true}});
   pumpEventsFor(400ms);
   probe.click({500, 400});
-  ASSERT_TRUE(waitUntil([&] { return beneath.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return beneath.presses() == 1; }));
   EXPECT_TRUE(sent.empty());
   manager.recieveMessage({{"useMouse", false}});
-  ASSERT_TRUE(
-      waitUntil([&] { return withCompositor() || manager.coverWC().window()->hasBackdrop(); }));
-  pumpEventsFor(400ms);
+  waitUntilDrawing();
   probe.click({500, 400});
-  ASSERT_TRUE(waitUntil([&] { return sent.size() == 2; }));
-  EXPECT_EQ(beneath.presses, 1);
+  pumpEventsFor(400ms);
+  EXPECT_EQ(beneath.presses(), 1);
+  EXPECT_TRUE(sent.empty()) << "a click without a move draws nothing";
+}
+
+TEST_P(AnnotationXTest, PassThroughOffCatchesTheNextClickAgain) {
+  showForDrawing();
+  manager.recieveMessage({{kActionTarget, 8}, {kActionType, 28}, {kActionValue, true}});
+  pumpEventsFor(300ms);
+  probe.click({500, 400});
+  ASSERT_TRUE(waitUntil([&] { return beneath.presses() == 1; }));
+  manager.recieveMessage({{kActionTarget, 8}, {kActionType, 28}, {kActionValue, false}});
+  waitUntilDrawing();
+  probe.click({500, 400});
+  pumpEventsFor(400ms);
+  EXPECT_EQ(beneath.presses(), 1) << "the cover catches the click again";
+}
+
+TEST_P(AnnotationXTest, ScreenBeneathStaysLiveWhileThePenIsOnAndADragDraws) {
+  showForDrawing();
+  beneath.blink.start();
+  // The window beneath shows both its colours on screen while the pen is on.
+  bool sawBeneath = false, sawBlink = false;
+  waitUntil([&] {
+    const QColor seen = screenPixel({600, 500});
+    sawBeneath = sawBeneath || near(seen, kBeneath);
+    sawBlink = sawBlink || near(seen, kBlink);
+    return sawBeneath && sawBlink;
+  });
+  beneath.blink.stop();
+  EXPECT_TRUE(sawBeneath && sawBlink) << "the screen beneath is still";
+  ASSERT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
+                       "mousemove", "288", "180", "mouseup", "1"}));
+  ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
+  EXPECT_EQ(beneath.presses(), 0);
+}
+
+TEST_P(AnnotationXTest, RefusedGrabFallsBackToAStillPictureNeverBlack) {
+  if (withCompositor()) GTEST_SKIP() << "with a compositor the cover takes the mouse as it is";
+  // Another client holds the pointer when drawing begins.
+  xcb_connection_t* c = probe.connection();
+  auto* reply = xcb_grab_pointer_reply(
+      c,
+      xcb_grab_pointer(c, 0, probe.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                       XCB_NONE, XCB_CURRENT_TIME),
+      nullptr);
+  ASSERT_TRUE(reply && reply->status == XCB_GRAB_STATUS_SUCCESS);
+  std::free(reply);
+  manager.show(std::string("me"));
+  manager.recieveMessage({{"useMouse", false}});
+  ASSERT_TRUE(waitUntil([&] {
+    const std::vector<QRect> shape = probe.boundingShape(coverId());
+    return shape.size() == 1 && shape[0].width() >= 1000;
+  })) << "the still picture covers the screen";
+  xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  xcb_flush(c);
+  pumpEventsFor(300ms);
+  // The picture shows what lay beneath, not black, and takes the clicks.
+  EXPECT_TRUE(near(screenPixel({600, 500}), kBeneath))
+      << screenPixel({600, 500}).name().toStdString();
+  probe.click({500, 400});
+  pumpEventsFor(400ms);
+  EXPECT_EQ(beneath.presses(), 0);
+}
+
+TEST_P(AnnotationXTest, HighlighterLetsTheColourBeneathShowThrough) {
+  showForDrawing();
+  halvex::NotificationCenter::defaultCenter().post(
+      halvex::annotation::HXWhiteboardToolbarSelectedChangedNotificaton, nullptr,
+      {{"toolIndex", halvex::annotation::HXWhiteboardToolHighlighter}, {"colorIndex", 4}});
+  ASSERT_TRUE(xdotool({"mousemove", "100", "300", "mousedown", "1", "mousemove", "200", "300",
+                       "mousemove", "400", "300", "mouseup", "1"}));
+  ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
+  pumpEventsFor(300ms);
+  // Half the highlighter's red over the blue beneath, with no dark pixel: no black band or
+  // fringe where X shows the shaped cover.
+  const Patch patch = screenPatch(QRect(250, 298, 6, 4));
+  EXPECT_TRUE(near(patch.mean, QColor(147, 96, 151), 30)) << patch.mean.name().toStdString();
+  EXPECT_FALSE(patch.anyDark);
+  const Patch edge = screenPatch(QRect(250, 288, 6, 24));
+  EXPECT_FALSE(edge.anyDark) << "dark fringe";
+}
+
+TEST_P(AnnotationXTest, RectangleFromTheTopLeftPutsTheCanvasInTheTopLeftQuadrant) {
+  manager.show(std::string("me"));
+  manager.recieveMessage({{"useMouse", true}});
+  manager.recieveMessage(
+      {{kActionTarget, 3}, {kActionType, 27}, {kActionValue, "{{0, 0}, {720, 450}}"}});
+  manager.recieveMessage(
+      {{kActionTarget, 8}, {kActionType, 26}, {kActionValue, strokeLine(1, 500)}});
+  // x 50 to 300 of 1000 on 720 pixels: 36 to 216; y 500 of 1000 on 450 pixels: 225.
+  ASSERT_TRUE(waitUntil([] {
+    return near(screenPixel({150, 225}), QColor(255, 102, 102), 40);
+  })) << screenPixel({150, 225}).name().toStdString();
+  EXPECT_TRUE(near(screenPixel({150, 675}), kBeneath))
+      << "not the bottom-left quadrant: " << screenPixel({150, 675}).name().toStdString();
+}
+
+TEST_P(AnnotationXTest, ToolbarsTransparentStripLetsClicksThroughAndToolSwitchesSendNoHover) {
+  std::vector<JsonValue> toolbarSent;
+  ToolbarServices services;
+  services.sender = [&](const JsonValue& m) { toolbarSent.push_back(m); };
+  services.coverManager = [this] { return &manager; };
+  HXToolbarWindowController toolbar(services);
+  manager.show(std::string("me"));
+  toolbar.show();
+  toolbar.mouseClick();
+  toolbar.window()->move(280, 280);
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
+  pumpEventsFor(400ms);
+  // Below the panel (64 px high) lies the room kept for the palette and the tip.
+  const auto strip = probe.rootPosition(toolbar.window()->winId(), QPoint(20, 90));
+  ASSERT_TRUE(strip.has_value());
+  probe.click(*strip);
+  ASSERT_TRUE(waitUntil([&] { return beneath.presses() == 1; })) << "the strip swallowed the click";
+
+  // The pointer rests on the panel; switching tools hides nothing, so it never leaves.
+  const auto panel = probe.rootPosition(toolbar.window()->winId(), QPoint(4, 30));
+  ASSERT_TRUE(panel.has_value());
+  ASSERT_TRUE(xdotool({"mousemove", QString::number(panel->x()), QString::number(panel->y())}));
+  ASSERT_TRUE(
+      waitUntil([&] { return std::any_of(toolbarSent.begin(), toolbarSent.end(), isHover); }));
+  toolbarSent.clear();
+  toolbar.penClick();
+  pumpEventsFor(300ms);
+  toolbar.highliterClick();
+  pumpEventsFor(300ms);
+  toolbar.eraserClick();
+  pumpEventsFor(300ms);
+  toolbar.mouseClick();
+  pumpEventsFor(500ms);
+  EXPECT_FALSE(std::any_of(toolbarSent.begin(), toolbarSent.end(), isHover));
+}
+
+TEST_P(AnnotationXTest, ToolbarGripDragsWhileThePenIsOn) {
+  ToolbarServices services;
+  services.sender = [](const JsonValue&) {};
+  services.coverManager = [this] { return &manager; };
+  HXToolbarWindowController toolbar(services);
+  manager.show(std::string("me"));
+  toolbar.show();  // the pen
+  toolbar.window()->move(200, 200);
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
+  waitUntilDrawing();
+  const auto grip = probe.rootPosition(toolbar.window()->winId(), QPoint(10, 30));
+  ASSERT_TRUE(grip.has_value());
+  // One long jump: the pointer outruns the window at once (its motion is reported to the cover,
+  // and must still reach the window pressed).
+  const QPoint to = *grip + QPoint(300, 200);
+  ASSERT_TRUE(xdotool({"mousemove", QString::number(grip->x()), QString::number(grip->y()),
+                       "mousedown", "1", "sleep", "0.2", "mousemove", QString::number(to.x()),
+                       QString::number(to.y()), "sleep", "0.2", "mouseup", "1"}));
+  EXPECT_TRUE(waitUntil([&] {
+    return probe.rootPosition(toolbar.window()->winId(), QPoint(10, 30)) == to;
+  })) << "the toolbar did not follow";
+  pumpEventsFor(300ms);
+  EXPECT_TRUE(sent.empty()) << "the drag drew";
+  EXPECT_EQ(beneath.presses(), 0);
+  // The cover holds the pointer again: a drag beside the toolbar draws.
+  ASSERT_TRUE(xdotool(
+      {"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120", "mouseup", "1"}));
+  EXPECT_TRUE(waitUntil([&] { return sent.size() >= 2; }));
 }
 
 TEST_P(AnnotationXTest, RemoteStrokesShowAndTheScreenBeneathStaysVisible) {
@@ -181,42 +439,139 @@ TEST_P(AnnotationXTest, RemoteStrokesShowAndTheScreenBeneathStaysVisible) {
   })) << screenPixel({200, 270}).name().toStdString();
 }
 
-TEST_P(AnnotationXTest, SnapshotShowsStrokeAndBeneathButNotTheToolbar) {
-  QTemporaryDir downloads;
+TEST_P(AnnotationXTest, SnapshotHoldsTheStrokesAndBeneathButNotTheToolbar) {
+  QTemporaryDir home;
+  // No download folder yet: the save makes it.
+  const QString downloads = QDir(home.path()).filePath("Downloads");
+  std::vector<JsonValue> toolbarSent;
   ToolbarServices services;
-  services.sender = [](const JsonValue&) {};
+  services.sender = [&](const JsonValue& m) { toolbarSent.push_back(m); };
   services.coverManager = [this] { return &manager; };
-  services.downloadFolder = [&] { return downloads.path(); };
+  services.downloadFolder = [&] { return downloads; };
   HXToolbarWindowController toolbar(services);
   manager.show(std::string("me"));
   manager.recieveMessage(
       {{kActionTarget, 8}, {kActionType, 26}, {kActionValue, strokeLine(1, 300)}});
-  toolbar.show();
+  toolbar.show();  // the pen
   toolbar.window()->move(100, 500);
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
-  pumpEventsFor(400ms);
-  // Without a compositor the cover first takes its picture of the screen beneath (the toolbar
-  // steps aside meanwhile).
+  waitUntilDrawing();
+  ASSERT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
+                       "mousemove", "288", "180", "mouseup", "1"}));
+  ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
   ASSERT_TRUE(waitUntil([] {
     return !near(screenPixel({150, 530}), kBeneath);
   })) << "the toolbar is on screen";
+  // The pointer rests on the toolbar's save button while it saves.
+  const auto save =
+      probe.rootPosition(toolbar.window()->winId(), toolbar.saveButton()->geometry().center());
+  ASSERT_TRUE(save.has_value());
+  ASSERT_TRUE(xdotool({"mousemove", QString::number(save->x()), QString::number(save->y())}));
+  pumpEventsFor(300ms);
+  toolbarSent.clear();
 
   toolbar.saveAction();
-  ASSERT_TRUE(waitUntil([&] { return !QDir(downloads.path()).entryList(QDir::Files).isEmpty(); }));
-  const QStringList files = QDir(downloads.path()).entryList(QDir::Files);
+  ASSERT_TRUE(waitUntil([&] { return !QDir(downloads).entryList(QDir::Files).isEmpty(); }));
+  const QStringList files = QDir(downloads).entryList(QDir::Files);
   EXPECT_TRUE(files[0].startsWith("HX") && files[0].endsWith("@1x.png")) << files[0].toStdString();
-  const QImage png(QDir(downloads.path()).filePath(files[0]));
+  const QImage png(QDir(downloads).filePath(files[0]));
   EXPECT_EQ(png.size(), manager.coverWC().window()->size());
   EXPECT_TRUE(near(png.pixelColor(200, 270), QColor(255, 102, 102), 40))
-      << png.pixelColor(200, 270).name().toStdString();
+      << "the remote stroke: " << png.pixelColor(200, 270).name().toStdString();
+  EXPECT_TRUE(near(png.pixelColor(244, 152), QColor(255, 102, 102), 40))
+      << "the pen stroke: " << png.pixelColor(244, 152).name().toStdString();
   EXPECT_TRUE(near(png.pixelColor(200, 400), kBeneath))
       << png.pixelColor(200, 400).name().toStdString();
   EXPECT_TRUE(near(png.pixelColor(150, 530), kBeneath))
       << "no toolbar in the picture: " << png.pixelColor(150, 530).name().toStdString();
   EXPECT_TRUE(toolbar.isTipShown());
-  // The toolbar is back on screen after the capture.
   EXPECT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
+  pumpEventsFor(500ms);
+  EXPECT_FALSE(std::any_of(toolbarSent.begin(), toolbarSent.end(), isHover))
+      << "saving sent a hover message";
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositor, AnnotationXTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "xcompmgr" : "none"; });
+
+namespace {
+
+// A window manager (openbox) with a focused full-screen application beneath the cover, with and
+// without a compositor: the desktop where snapshots lost their strokes.
+class AnnotationDesktopXTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    HX_REQUIRE_X();
+    ASSERT_TRUE(probe.connected());
+    HX_SET_UP_WINDOW_MANAGER(probe, windowManager, true);
+    if (GetParam()) {
+      compositor.start("xcompmgr", {});
+      HX_REQUIRE(compositor.waitForStarted(5000), "xcompmgr");
+      HX_REQUIRE(waitUntil([] { return Compositing::instance().isActive(); }), "xcompmgr");
+    }
+    beneath = std::make_unique<Beneath>(true);
+    ASSERT_TRUE(waitUntil([&] {
+      return near(screenPixel({1430, 890}), kBeneath);
+    })) << "the application fills the screen";
+  }
+  void TearDown() override {
+    manager.hide();
+    if (compositor.state() != QProcess::NotRunning) {
+      compositor.terminate();
+      compositor.waitForFinished(5000);
+    }
+    beneath.reset();
+    windowManager.stop(probe);
+  }
+
+  halvex::test::X11Probe probe;
+  halvex::test::WindowManagerProcess windowManager;
+  QProcess compositor;
+  std::unique_ptr<Beneath> beneath;
+  std::vector<JsonValue> sent;
+  ScreenCaptureManager manager{[this](const JsonValue& m) { sent.push_back(m); }};
+};
+
+}  // namespace
+
+TEST_P(AnnotationDesktopXTest, SnapshotOverAFullScreenApplicationHoldsTheStrokes) {
+  QTemporaryDir home;
+  const QString downloads = QDir(home.path()).filePath("Downloads");
+  std::vector<JsonValue> toolbarSent;
+  ToolbarServices services;
+  services.sender = [&](const JsonValue& m) { toolbarSent.push_back(m); };
+  services.coverManager = [this] { return &manager; };
+  services.downloadFolder = [&] { return downloads; };
+  HXToolbarWindowController toolbar(services);
+  manager.show(std::string("me"));
+  manager.recieveMessage(
+      {{kActionTarget, 8}, {kActionType, 26}, {kActionValue, strokeLine(1, 300)}});
+  toolbar.show();  // the pen
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
+  pumpEventsFor(500ms);
+  ASSERT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
+                       "mousemove", "288", "180", "mouseup", "1"}));
+  ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
+  ASSERT_TRUE(waitUntil([] {
+    return near(screenPixel({244, 152}), QColor(255, 102, 102), 40);
+  })) << "the pen stroke on screen: "
+      << screenPixel({244, 152}).name().toStdString();
+
+  toolbar.saveAction();
+  ASSERT_TRUE(waitUntil([&] { return !QDir(downloads).entryList(QDir::Files).isEmpty(); }));
+  const QImage png(QDir(downloads).filePath(QDir(downloads).entryList(QDir::Files)[0]));
+  EXPECT_TRUE(near(png.pixelColor(200, 270), QColor(255, 102, 102), 40))
+      << "the remote stroke: " << png.pixelColor(200, 270).name().toStdString();
+  EXPECT_TRUE(near(png.pixelColor(244, 152), QColor(255, 102, 102), 40))
+      << "the pen stroke: " << png.pixelColor(244, 152).name().toStdString();
+  EXPECT_TRUE(near(png.pixelColor(600, 600), kBeneath))
+      << png.pixelColor(600, 600).name().toStdString();
+  // After the save the strokes are still on top of the application.
+  pumpEventsFor(500ms);
+  EXPECT_TRUE(near(screenPixel({200, 270}), QColor(255, 102, 102), 40))
+      << screenPixel({200, 270}).name().toStdString();
+  EXPECT_FALSE(std::any_of(toolbarSent.begin(), toolbarSent.end(), isHover));
+}
+
+INSTANTIATE_TEST_SUITE_P(Openbox, AnnotationDesktopXTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "xcompmgr" : "none"; });

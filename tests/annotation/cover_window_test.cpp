@@ -110,7 +110,7 @@ TEST_F(CoverTest, RectangleIsPlacedOnItsScreenAndShowingAgainIsIdempotent) {
   EXPECT_EQ(wc().annotationViewRect(), QRectF(1540, 200, 400, 300));
   manager.show(std::string("me"));
   const QRect expectedWindow(1440, 0, 1280, 800);
-  const QRect expectedCanvas(100, 400, 400, 300);  // y: 900 - 200 - 300 = 400 from the top
+  const QRect expectedCanvas(100, 200, 400, 300);  // y counts down from the top edge
   EXPECT_EQ(wc().window()->geometry(), expectedWindow);
   EXPECT_EQ(wc().annotationView()->geometry(), expectedCanvas);
   for (int i = 0; i < 2; ++i) {
@@ -129,7 +129,27 @@ TEST_F(CoverTest, RectangleIsPlacedOnItsScreenAndShowingAgainIsIdempotent) {
   EXPECT_TRUE(manager.isPartialSharing());
   manager.recieveMessage(rectMessage("{{10, 20}, {100, 50}}"));
   EXPECT_EQ(wc().window()->geometry(), expectedWindow);
-  EXPECT_EQ(wc().annotationView()->geometry(), QRect(10, 800 - 20 - 50, 100, 50));
+  EXPECT_EQ(wc().annotationView()->geometry(), QRect(10, 20, 100, 50));
+}
+
+TEST_F(CoverTest, RectangleCountsDownwardFromTheTopEdge) {
+  manager.show(std::string("me"));
+  struct Case {
+    const char* text;
+    QRect window;
+    QRect canvas;
+  };
+  const Case cases[] = {
+      {"{{0, 0}, {720, 450}}", QRect(0, 0, 1440, 900), QRect(0, 0, 720, 450)},
+      {"{{100, 600}, {200, 100}}", QRect(0, 0, 1440, 900), QRect(100, 600, 200, 100)},
+      {"{{1440, 0}, {640, 400}}", QRect(1440, 0, 1280, 800), QRect(0, 0, 640, 400)},
+      {"{{1500, 700}, {100, 100}}", QRect(1440, 0, 1280, 800), QRect(60, 700, 100, 100)},
+  };
+  for (const Case& c : cases) {
+    manager.recieveMessage(rectMessage(c.text));
+    EXPECT_EQ(wc().window()->geometry(), c.window) << c.text;
+    EXPECT_EQ(wc().annotationView()->geometry(), c.canvas) << c.text;
+  }
 }
 
 TEST_F(CoverTest, WindowOnNoScreenFallsBackToThePrimary) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace halvex::annotation;
@@ -52,11 +53,15 @@ TEST(SnapshotFileTest, WritesWithoutReplacingAndReportsFailures) {
   EXPECT_EQ(QImage(first.path).pixelColor(0, 0), QColor(Qt::red));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no temp left";
 
-  EXPECT_FALSE(writeSnapshotPng(image, dir.filePath("missing"), "x", 1).ok);
+  // A missing download folder is made, with its parents.
+  const SnapshotWrite made = writeSnapshotPng(image, dir.filePath("home/Downloads"), "x", 1);
+  EXPECT_TRUE(made.ok) << made.error.toStdString();
+  EXPECT_TRUE(QFileInfo(made.path).isFile());
   EXPECT_FALSE(writeSnapshotPng(image, QString(), "x", 1).ok);
   EXPECT_FALSE(writeSnapshotPng(QImage(), dir.path(), "x", 1).ok);
   QFile file(dir.filePath("plain"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
   EXPECT_FALSE(writeSnapshotPng(image, dir.filePath("plain"), "x", 1).ok) << "not a folder";
+  EXPECT_FALSE(writeSnapshotPng(image, dir.filePath("plain/below"), "x", 1).ok) << "cannot be made";
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
+
 #include "annotation/hx_toobar_background_view.h"
 #include "annotation/hx_toobar_button.h"
 #include "kit/categories/hx_color.h"
+#include "platform/runloop/clock.h"
+#include "platform/runloop/run_loop.h"
 #include "shell/message/action_codes.h"
 #include "support/kit_events.h"
 
@@ -73,19 +77,44 @@ TEST(HXToobarButtonTest, LookFollowsSelectionHoverAndBrightTitle) {
 }
 
 TEST(HXToobarBackgroundViewTest, SendsOneMessageForEachCrossingOfTheToolbar) {
+  halvex::platform::VirtualClock clock;
+  halvex::platform::RunLoop::main().setClock(&clock);
   std::vector<JsonValue> sent;
   HXToobarBackgroundView view([&](const JsonValue& m) { sent.push_back(m); });
   view.resize(200, 60);
   auto* button = new HXToobarButton(&view);
   button->move(10, 0);
   view.show();
+  QCursor::setPos(view.mapToGlobal(QPoint(100, 30)));
   pointerEnter(&view);
   pointerEnter(button);  // moving onto a button inside is no crossing of the toolbar
   pointerLeave(button);
-  pointerLeave(&view);
+  pointerLeave(&view);  // a grab taken elsewhere: the pointer is still inside
+  EXPECT_EQ(sent.size(), 1u);
+  // No other leave comes when it then really goes: its place is watched.
+  QCursor::setPos(view.mapToGlobal(QPoint(100, 300)));
+  clock.advance(std::chrono::milliseconds(250));
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(
       sent[0],
       (JsonValue{{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 229}, {kActionValue, true}}));
   EXPECT_EQ(sent[1][kActionValue], false);
+
+  // The toolbar stepping aside under the pointer (held reports) is no crossing; a pointer that
+  // really left meanwhile is reported once at the end of the hold.
+  QCursor::setPos(view.mapToGlobal(QPoint(100, 30)));
+  pointerEnter(&view);
+  sent.clear();
+  view.holdHoverReports(true);
+  pointerLeave(&view);
+  pointerEnter(&view);
+  pointerLeave(&view);
+  view.holdHoverReports(false);
+  EXPECT_TRUE(sent.empty());
+  view.holdHoverReports(true);
+  QCursor::setPos(view.mapToGlobal(QPoint(100, 300)));
+  view.holdHoverReports(false);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][kActionValue], false);
+  halvex::platform::RunLoop::main().setClock(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <chrono>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "platform/runloop/run_loop.h"
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
+#include "shell/util/tc_public_util.h"
 #include "support/kit_events.h"
 
 using namespace halvex::annotation;
@@ -52,6 +54,11 @@ class ToolbarTest : public ::testing::Test {
   void TearDown() override {
     toolbar.reset();
     RunLoop::main().setClock(nullptr);
+  }
+
+  void hideTip() {
+    halvex::test::drainEvents();
+    clock.advance(std::chrono::seconds(4));
   }
 
   static std::string describe(const JsonValue& m) {
@@ -200,7 +207,7 @@ TEST_F(ToolbarTest, SaveWritesThePngAndShowsTheTipForThreeSeconds) {
   EXPECT_FALSE(toolbar->isTipShown());
 }
 
-TEST_F(ToolbarTest, FailedSavesShowNoTip) {
+TEST_F(ToolbarTest, FailedSavesSayWhyInTheTipsPlace) {
   QTemporaryDir downloads;
   cover.coverWC().window()->setGeometry(0, 0, 64, 64);
   struct Row {
@@ -208,12 +215,16 @@ TEST_F(ToolbarTest, FailedSavesShowNoTip) {
     QString folder;
     bool failCapture;
     std::int32_t target;
+    bool failureShown;
   } rows[] = {
-      {"missing folder", downloads.filePath("missing"), false, 0},
-      {"no folder known", QString(), false, 0},
-      {"capture failed", downloads.path(), true, 0},
-      {"unknown target", downloads.path(), false, 7},
+      {"no folder known", QString(), false, 0, true},
+      {"folder cannot be made", downloads.filePath("plain/below"), false, 0, true},
+      {"capture failed", downloads.path(), true, 0, true},
+      {"unknown target", downloads.path(), false, 7, false},
   };
+  QFile plain(downloads.filePath("plain"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
   QDir(downloads.path()).mkdir("readonly");
   QFile::setPermissions(downloads.filePath("readonly"), QFile::ReadOwner | QFile::ExeOwner);
   const bool canWriteAnyway =
@@ -239,8 +250,14 @@ TEST_F(ToolbarTest, FailedSavesShowNoTip) {
     toolbar->recieveMessage(
         {{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 228}, {kActionValue, row.target}});
     toolbar->saveAction();
-    EXPECT_FALSE(toolbar->isTipShown()) << row.what;
+    EXPECT_EQ(toolbar->isTipShown(), row.failureShown) << row.what;
+    if (row.failureShown) {
+      EXPECT_EQ(toolbar->tipText(),
+                TCPublicUtil::localizedString("STR_MEETING_ANNOTATION_SAVE_FAILED"))
+          << row.what;
+    }
     EXPECT_TRUE(warned()) << row.what;
+    hideTip();
   }
   halvex::platform::setSystemLogObserver(nullptr);
   if (!canWriteAnyway) {  // root ignores the mode bits
@@ -249,7 +266,10 @@ TEST_F(ToolbarTest, FailedSavesShowNoTip) {
     toolbar->recieveMessage(
         {{kActionTarget, 3}, {kActionType, 13}, {kActionKey, 228}, {kActionValue, 0}});
     toolbar->saveAction();
-    EXPECT_FALSE(toolbar->isTipShown()) << "read-only folder";
+    EXPECT_EQ(toolbar->tipText(),
+              TCPublicUtil::localizedString("STR_MEETING_ANNOTATION_SAVE_FAILED"))
+        << "read-only folder";
+    hideTip();
   }
   // The whiteboard: the main client saves, the tip shows.
   take();
@@ -258,4 +278,37 @@ TEST_F(ToolbarTest, FailedSavesShowNoTip) {
   toolbar->saveAction();
   EXPECT_EQ(take(), std::vector<std::string>{"50"});
   EXPECT_TRUE(toolbar->isTipShown());
+  EXPECT_EQ(toolbar->tipText(),
+            TCPublicUtil::localizedString("STR_MEETING_ANNOTATION_DOWNLOAD_TIP"));
+}
+
+TEST_F(ToolbarTest, GripDragsThePaletteMarksTheColourAndCaptionsFit) {
+  using halvex::test::dragTo;
+  using halvex::test::pressAt;
+  using halvex::test::releaseAt;
+  QWidget* window = toolbar->window();
+  window->move(300, 200);
+  // The grip at the panel's left end is background: pressing there drags the toolbar.
+  const QPoint before = window->pos();
+  pressAt(toolbar->backView(), QPoint(10, 30));
+  dragTo(window, QPoint(50, 55));
+  releaseAt(window, QPoint(50, 55));
+  EXPECT_EQ(window->pos(), before + QPoint(40, 25));
+  EXPECT_LT(toolbar->closeButton()->geometry().left(), 40);
+  EXPECT_GE(toolbar->closeButton()->geometry().left(), 16) << "room for the grip";
+
+  // The chosen colour is marked, the black chip included.
+  EXPECT_TRUE(toolbar->isColorMarked(4));
+  toolbar->colorChipClick(2);
+  for (int color = 1; color <= 4; ++color)
+    EXPECT_EQ(toolbar->isColorMarked(color), color == 2) << color;
+
+  // Every caption fits its button.
+  for (HXToobarButton* button :
+       {toolbar->mouseButton(), toolbar->penButton(), toolbar->highlighterButton(),
+        toolbar->eraserButton(), toolbar->clearButton(), toolbar->colorButton(),
+        toolbar->saveButton()}) {
+    const qreal width = QFontMetricsF(button->captionFont()).horizontalAdvance(button->titleStr());
+    EXPECT_LE(width, button->captionFrame().width()) << button->titleStr().toStdString();
+  }
 }

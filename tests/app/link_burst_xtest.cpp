@@ -139,10 +139,11 @@ TEST_F(LinkBurst, BurstOfPostsWithAMainClientThatNeverAnswersKeepsThePortAnswere
   auto center = platform::makeDBusDistributedNotificationCenter();
   ASSERT_TRUE(center->isAvailable());
   postBurst(*center, kPosts);
-  // The sends nest to the limit and wait; the rest are held, and the port still answers.
-  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 8; }, 20s));
+  // The first post's send waits; no other post is routed inside that wait (they are held), and
+  // the port still answers.
+  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 1; }, 20s));
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(portAnswers());
-  EXPECT_LE(mainClient.requestCount(), 8u);
+  EXPECT_EQ(mainClient.requestCount(), 1u);
   EXPECT_TRUE(running());
   // Once the main client answers, every post is routed and sent, in order (the port requests
   // above name no part of the program and send nothing).
@@ -173,6 +174,76 @@ TEST_F(LinkBurst, StalledLargeDeclarationsPinNoMemoryAndLargestRequestIsAnswered
   const auto reply = client.readReply();
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->size(), std::string_view("i have receive:").size() + largest.size());
+  EXPECT_TRUE(running());
+}
+
+// A request whose handling sends, and during that send a fallback post that sends too: once the
+// main client answers (after 300 ms), the request's reply follows at once, not at the next timer.
+TEST_F(LinkBurst, RequestThatSendsIsAnsweredAsSoonAsTheMainClientAnswers) {
+  test::StandInMainClient mainClient(mainClientSocket(), false);
+  ASSERT_TRUE(mainClient.listening());
+  auto center = platform::makeDBusDistributedNotificationCenter();
+  ASSERT_TRUE(center->isAvailable());
+  test::RawPeer asker(companionSocket());
+  const std::string query = R"({"ActionTarget":1,"ActionType":16})";
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(asker.write(test::RawPeer::requestFrame(1, query)));
+  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 1; }));
+  test::pumpEventsFor(100ms);
+  postBurst(*center, 1);
+  test::pumpEventsFor(std::max(0ms, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        300ms - (std::chrono::steady_clock::now() - start))));
+  mainClient.startAnswering();
+  const auto header = asker.read(platform::port_frame::kReplyHeaderBytes, 2s);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(asker.read(platform::port_frame::loadU32(header->data())), "i have receive:" + query);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  // The post was routed too, and its answer sent.
+  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 2; }, 2s));
+  EXPECT_EQ(routedPosts(1), zeroTo(1));
+}
+
+// One client of the session bus posts while a send waits: what it can have held is capped, so the
+// companion's memory stays within that cap whatever it posts.
+TEST_F(LinkBurst, PostsOfOneSenderHeldDuringAWaitStayWithinItsShare) {
+  test::StandInMainClient mainClient(mainClientSocket(), false);
+  ASSERT_TRUE(mainClient.listening());
+  auto center = platform::makeDBusDistributedNotificationCenter();
+  ASSERT_TRUE(center->isAvailable());
+  // A send that waits: the main client holds its reply.
+  test::RawPeer asker(companionSocket());
+  ASSERT_TRUE(asker.write(test::RawPeer::requestFrame(1, R"({"ActionTarget":1,"ActionType":16})")));
+  ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 1; }));
+  const std::size_t before = residentBytes(subapp_.processId());
+
+  constexpr int kPosts = 32;  // 128 MiB: four times what its share lets it hold
+  const std::string large = R"({"ActionTarget":2,"ActionType":13,"ActionKey":203,"ActionValue":")" +
+                            std::string(4 << 20, 'p') + R"("})";
+  const auto logged = [&](const std::string& needle) {
+    std::ifstream log(path("subapp.log").toStdString());
+    std::string line;
+    int count = 0;
+    while (std::getline(log, line)) count += line.find(needle) != std::string::npos;
+    return count;
+  };
+  // One after the other, each once the companion has taken the one before off the bus.
+  std::size_t peak = 0;
+  for (int i = 1; i <= kPosts; ++i) {
+    center->post("com.halvex.cfnotification", "com.halvex.mainappRel", {{"message", large}});
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return logged("AppCommu:CFNotification: receive msg is:") == i; }, 10s))
+        << "post " << i;
+    peak = std::max(peak, residentBytes(subapp_.processId()));
+  }
+  const int share = int((32u << 20) / large.size());
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return logged("from its sender), message of") == kPosts - share; }, 10s));
+  peak = std::max(peak, residentBytes(subapp_.processId()));
+  // The held posts, plus room for the one being read off the bus (its text in two forms).
+  EXPECT_LT(peak - before, std::size_t(32u << 20) + std::size_t(48u << 20))
+      << "RSS grew by " << (peak - before) / (1 << 20) << " MiB";
+  mainClient.startAnswering();
+  EXPECT_TRUE(asker.readReply());
   EXPECT_TRUE(running());
 }
 

@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstring>
 
 #include "platform/dbus/distributed_notifications.h"
@@ -148,12 +150,51 @@ TEST_F(TwoProcesses, FallbackCarriesMessagesBothWays) {
   EXPECT_TRUE(logShows("AppCommu:MessagePort: remote messagePort create failed! msg:"));
 }
 
-TEST_F(TwoProcesses, SecondInstanceLeavesThePortToTheFirst) {
+TEST_F(TwoProcesses, SecondInstanceLeavesThePortToTheFirstAndSaysWhy) {
+  // Without HALVEX_LOG_STDERR: errors reach standard error on their own.
   QProcess second;
-  startSubapp(second);
+  QProcessEnvironment env = env_;
+  env.remove("HALVEX_LOG_STDERR");
+  second.setProcessEnvironment(env);
+  second.start(kSubapp, {});
   ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_THAT(second.readAllStandardError().toStdString(),
+              HasSubstr("[E] another halvex-subapp of this user is already listening on the local "
+                        "port; this one exits"));
   EXPECT_THAT(peer({R"({"ActionTarget": 9})"}), HasSubstr("reply: i have receive:"));
+}
+
+// SIGTERM (the session or the main client ending us) and SIGINT (Ctrl-C) leave as a normal exit
+// does: the socket and its lock file are gone, and lines still queued for the log file and the
+// system log are written.
+TEST_F(TwoProcesses, TerminationSignalsLeaveThroughTheNormalExit) {
+  const QString logFile = runtime_.path() + "/logs/subapp.log";
+  QStringList messages = {
+      QStringLiteral(R"({"ActionTarget": 1, "ActionType": 60, "ActionValue": "%1"})").arg(logFile)};
+  for (int i = 0; i < 50; ++i)
+    messages << QStringLiteral(R"({"ActionTarget": 9, "ActionValue": "last %1"})").arg(i);
+  for (const int signalNumber : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGINT");
+    ASSERT_THAT(peer(messages),
+                HasSubstr("reply: i have receive:" + messages.last().toStdString()));
+    ::kill(pid_t(subapp_.processId()), signalNumber);
+    ASSERT_TRUE(subapp_.waitForFinished(10000));
+    EXPECT_EQ(subapp_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(subapp_.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(socketPath()));
+    EXPECT_FALSE(QFileInfo::exists(runtime_.path() + "/.com.halvex.subappRel.lock"));
+    const std::string lastLine = "receive message is:" + messages.last().toStdString();
+    QFile file(logFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_THAT(file.readAll().toStdString(), HasSubstr(lastLine));
+    EXPECT_THAT(subapp_.readAllStandardError().toStdString(), HasSubstr(lastLine));
+    // The next round starts afresh on the same runtime folder.
+    file.remove();
+    startSubapp(subapp_);
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(socketPath()); }));
+  }
 }
 
 TEST_F(TwoProcesses, MainClientKilledWhileWatchedPutsTheWindowsAway) {

@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QEnterEvent>
 #include <QFontMetricsF>
 
+#include "content_bar/content_bar_edge_strip.h"
 #include "content_bar/content_bar_view.h"
 #include "content_bar/hx_sensitive_words_prompt_wc.h"
 #include "content_bar_fixture.h"
 #include "kit/buttons/hx_high_light_button.h"
+#include "kit/buttons/toolbar_caption_layout.h"
 #include "kit/menus/hx_recording_selection_view.h"
 #include "kit/overlay/hx_space_unmute_view.h"
 #include "platform/window/platform_window.h"
@@ -123,18 +126,177 @@ TEST_F(ContentBarTest, InputRegionFollowsTheVisibleParts) {
   const QRect menu = bar->view()->moreBtnContainer->geometry();
   EXPECT_TRUE(bar->view()->visibleRegion().contains(menu.center()));
   EXPECT_FALSE(closed.contains(menu.center()));
-  // Pushed up, nothing of the bar is on screen and nothing takes input.
+  // Pushed up, only the strip at the top edge is on screen, and it takes input: the window stays.
   bar->placement().contentBarMovement(true);
-  EXPECT_TRUE(bar->view()->visibleRegion().isEmpty());
-  // An empty shape would mean the whole window: it goes out of sight instead, and comes back
-  // with the bar, but never after a hide.
-  EXPECT_FALSE(bar->window()->isVisible());
-  bar->placement().contentBarMovement(false);
+  const QRegion up = bar->view()->visibleRegion();
+  const QRect strip = up.boundingRect();
+  EXPECT_EQ(strip.top(), 0);
+  EXPECT_LE(strip.height(), 6);
+  EXPECT_EQ(strip.left(), bar->view()->contentBarView->x());
+  EXPECT_EQ(strip.width(), bar->view()->contentBarView->width());
   EXPECT_TRUE(bar->window()->isVisible());
+  bar->placement().contentBarMovement(false);
+  EXPECT_FALSE(bar->view()->visibleRegion().intersects(strip));
+  // A hidden bar stays hidden, whatever it moves.
   bar->hideContentBar();
   bar->placement().contentBarMovement(false);
   bar->placement().contentBarMovement(false);
   EXPECT_FALSE(bar->window()->isVisible());
+}
+
+// The pointer arriving on the strip at the top edge, as the strip reports it.
+void pointerAtTheTopEdge(ContentBarController& bar) {
+  ContentBarView* view = bar.view();
+  ASSERT_TRUE(
+      view->visibleRegion().contains(QPoint(view->contentBarView->geometry().center().x(), 0)))
+      << "nothing of the bar at the top edge";
+  QEnterEvent enter(QPointF(10, 1), QPointF(10, 1), QPointF(10, 1));
+  QCoreApplication::sendEvent(view->edgeStrip, &enter);
+}
+
+TEST_F(ContentBarTest, ThePointerAtTheTopEdgeBringsTheBarBackAfterEveryWayUp) {
+  struct Way {
+    const char* name;
+    std::function<void()> pushUp;
+  };
+  const Way ways[] = {
+      {"auto-hide", [this] { clock.advance(4s); }},
+      {"dismiss control",
+       [this] {
+         bar->mouseMoved(bar->view()->topView);  // the pointer on the bar holds it
+         bar->view()->dismissImageView->accessibilityPress();
+       }},
+      {"sharing warning",
+       [this] {
+         RunLoop::post([this] {
+           // While the warning is up the bar stays up, whatever the pointer does.
+           pointerAtTheTopEdge(*bar);
+           EXPECT_EQ(bar->placement().topDistance(), -84);
+           for (int i = 0; i < 5; ++i) clock.advance(1s);
+           bar->promptWC()->okBtn()->click();
+         });
+         bar->recieveMessage({{"ActionTarget", 2}, {"ActionType", 61}});
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    bar->showContentBar();  // down, with a fresh countdown
+    ASSERT_EQ(bar->placement().topDistance(), 10);
+    way.pushUp();
+    ASSERT_EQ(bar->placement().topDistance(), -84);
+    // The window stays on screen with the strip, and the strip brings the bar down.
+    EXPECT_TRUE(bar->window()->isVisible());
+    pointerAtTheTopEdge(*bar);
+    EXPECT_EQ(bar->placement().topDistance(), 10);
+    EXPECT_TRUE(bar->view()->edgeStrip->isHidden());
+    // As after any entry, it goes up again 4 s later unless the pointer stays on it.
+    clock.advance(4s);
+    EXPECT_EQ(bar->placement().topDistance(), -84);
+  }
+}
+
+TEST_F(ContentBarTest, AStripAppearingUnderARestingPointerWaitsForAMove) {
+  bar->showContentBar();
+  ContentBarView* v = bar->view();
+  QCursor::setPos(v->contentBarView->geometry().center().x(), 1);
+  clock.advance(4s);
+  ASSERT_EQ(bar->placement().topDistance(), -84);
+  // The entry Qt reports for a strip shown under the pointer does not pull the bar down...
+  QEnterEvent enter(QPointF(10, 1), QPointF(10, 1), QCursor::pos());
+  QCoreApplication::sendEvent(v->edgeStrip, &enter);
+  EXPECT_EQ(bar->placement().topDistance(), -84);
+  // ...the pointer's first move does.
+  QMouseEvent move(QEvent::MouseMove, QPointF(12, 1), QPointF(12, 1), QCursor::pos() + QPoint(2, 0),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(v->edgeStrip, &move);
+  EXPECT_EQ(bar->placement().topDistance(), 10);
+  QCursor::setPos(700, 700);
+}
+
+TEST_F(ContentBarTest, EveryCaptionFitsItsButtonWithRoomToItsNeighbours) {
+  namespace caption = halvex::kit::toolbar_caption;
+  ContentBarView* v = bar->view();
+  const QFontMetricsF metrics(caption::font());
+  // The longest captions the bar shows: every microphone state, both camera states, recording.
+  const std::pair<int, JsonValue> states[] = {
+      {209, JsonValue::array({true, false, true, false})},   // Raise Hand
+      {209, JsonValue::array({true, true, true, false})},    // Lower Hand
+      {209, JsonValue::array({true, false, false, false})},  // End Speaking
+      {212, true},                                           // Stop Video
+      {212, false},                                          // Start Video
+      {206, JsonValue::array({true, false})},                // Stop Recording
+      {201, JsonValue::array({true, "Manage Participants (12)"})},
+  };
+  for (const auto& [key, state] : states) {
+    value(key, state);
+    SCOPED_TRACE(state.dump());
+    std::vector<std::pair<QRect, QString>> row = {
+        {v->muteBtn->geometry(), v->muteBtn->captionText()},
+        {v->cameraBtn->geometry(), v->cameraBtn->text()},
+        {v->meetingManageBtn->geometry(), v->meetingManageBtn->text()},
+        {v->shareBtn->geometry(), v->shareBtn->text()},
+        {v->annotationBtn->geometry(), v->annotationBtn->text()},
+        {v->recordBtn->geometry(), v->recordBtn->text()},
+        {v->moreBtn->geometry(), v->moreBtn->text()}};
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const auto& [geometry, text] = row[i];
+      if (geometry.width() == 0) continue;  // not shown
+      const double textWidth = metrics.horizontalAdvance(text);
+      EXPECT_GE(geometry.width(), textWidth + 2 * caption::kSidePadding) << text.toStdString();
+      EXPECT_GE(geometry.width(), ContentBarView::kButtonWidth);
+      if (i > 0 && row[i - 1].first.width() > 0) {
+        EXPECT_LE(row[i - 1].first.right(), geometry.left()) << text.toStdString();
+      }
+    }
+  }
+  // A title from the main client of any length stops growing its button, and is cut visibly.
+  value(201, {true, std::string(500, 'W')});
+  EXPECT_EQ(v->meetingManageBtn->width(), ContentBarView::kButtonMaxWidth);
+  EXPECT_TRUE(caption::shownCaption(v->meetingManageBtn->text(), v->meetingManageBtn->width())
+                  .endsWith(QChar(0x2026)));
+}
+
+TEST_F(ContentBarTest, TipsHangBelowTheBarAndGoUpWithIt) {
+  bar->showContentBar();
+  value(233, "Encrypted");
+  ContentBarView* v = bar->view();
+  const int barBottom = v->contentBarView->geometry().bottom();
+  // A bad network report while the bar is up shows nothing (no torn bubble at the top edge).
+  bar->placement().contentBarMovement(true);
+  value(232, 1);
+  EXPECT_EQ(v->visibleRegion().boundingRect().bottom(), ContentBarEdgeStrip::kHeight - 1);
+  EXPECT_FALSE(v->networkTipsView->isVisible());
+  // Down again within the 5 s, the bubble shows, wholly below the bar, arrow under its icon.
+  pointerAtTheTopEdge(*bar);
+  const QRect tip = v->networkTipsView->geometry();
+  EXPECT_TRUE(v->networkTipsView->isVisible());
+  EXPECT_GT(tip.top(), v->contentBarView->geometry().bottom());
+  EXPECT_EQ(v->contentBarView->geometry().bottom(), barBottom);
+  EXPECT_NEAR(tip.left() + 16,
+              v->networkLevelIcon->mapTo(v, v->networkLevelIcon->rect().center()).x(), 1);
+  EXPECT_TRUE(v->visibleRegion().contains(tip.center()));
+  // The lock tip, too: below the bar, clear of the microphone's caption.
+  bar->mouseEntered(v->lockIcon);
+  const QRect lock = v->lockTipsView->geometry();
+  EXPECT_GT(lock.top(), barBottom);
+  EXPECT_FALSE(lock.intersects(QRect(v->muteBtn->mapTo(v, QPoint(0, 0)), v->muteBtn->size())));
+  EXPECT_TRUE(v->visibleRegion().contains(lock.center()));
+}
+
+TEST_F(ContentBarTest, RoundedCornersAreCutFromTheShape) {
+  bar->showContentBar();
+  bar->more();
+  ContentBarView* v = bar->view();
+  const QRegion region = v->visibleRegion();
+  const QRect row = QRect(v->topView->mapTo(v, QPoint(0, 0)), v->topView->size());
+  for (const QPoint corner : {row.topLeft(), row.topRight(), row.bottomLeft(), row.bottomRight()})
+    EXPECT_FALSE(region.contains(corner)) << corner.x() << "," << corner.y();
+  EXPECT_TRUE(region.contains(row.topLeft() + QPoint(5, 0)));
+  EXPECT_TRUE(region.contains(row.topLeft() + QPoint(0, 5)));
+  // The menu's rounded bottom, too.
+  const QRect hangup(v->hangupBtn->mapTo(v, QPoint(0, 0)), v->hangupBtn->size());
+  EXPECT_FALSE(region.contains(hangup.bottomLeft()));
+  EXPECT_TRUE(region.contains(hangup.center()));
 }
 
 TEST_F(ContentBarTest, MenuRowsCloseTheMenuAndSend) {
@@ -372,6 +534,22 @@ TEST_F(ContentBarTest, ClosePromptWithoutAWarningDoesNothingAndAnEarlyCloseLetsT
   for (int i = 0; i < 3; ++i) clock.advance(1s);
   EXPECT_EQ(wc->okBtn()->text(), "知道了");
   EXPECT_TRUE(wc->okBtn()->myEnable());
+}
+
+TEST_F(ContentBarTest, TheWarningCardIsBorderedSoItStandsOutOnWhite) {
+  auto wc = HXSensitiveWordsPromptWC::loadWindow();
+  const QImage card = wc->window()->grab().toImage();
+  ASSERT_FALSE(card.isNull());
+  const int middle = card.width() / 2;
+  // Its edge is darker than white all round; inside, the card is white.
+  for (const QPoint edge :
+       {QPoint(middle, 0), QPoint(middle, card.height() - 1), QPoint(0, card.height() / 2),
+        QPoint(card.width() - 1, card.height() / 2)}) {
+    const QColor pixel = card.pixelColor(edge);
+    EXPECT_EQ(pixel.alpha(), 255);
+    EXPECT_LT(qGray(pixel.rgb()), 220) << edge.x() << "," << edge.y();
+  }
+  EXPECT_EQ(card.pixelColor(middle, 3), QColor(Qt::white));
 }
 
 TEST_F(ContentBarTest, HideClosesTheWarning) {

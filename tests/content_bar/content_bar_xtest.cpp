@@ -161,8 +161,8 @@ TEST_P(ContentBarXTest, WarningAboveTheBarEndsItsModalRunAtOk) {
     HXSensitiveWordsPromptWC* wc = bar->promptWC();
     QWidget* warning = wc->window();
     waitUntil([&] { return probe.isViewable(idOf(warning)); });
-    // The request pushed the bar up (out of sight); shown again here, the level order still
-    // keeps the warning above it, even though the bar was raised last.
+    // The request pushed the bar up (only its strip at the top edge shows); raised again here,
+    // the level order still keeps the warning above it, even though the bar was raised last.
     PlatformWindow::of(bar->window())->orderFront();
     waitUntil([&] { return probe.isViewable(idOf(bar->window())); });
     sawAbove = waitUntil([&] {

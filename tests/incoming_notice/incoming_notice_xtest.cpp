@@ -20,10 +20,12 @@
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
+#include "support/click_counter.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
 using halvex::platform::PlatformWindow;
+using halvex::test::ClickCounter;
 using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 using halvex::test::X11Probe;
@@ -75,9 +77,10 @@ void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {
       << notice->geometry().x() << "," << notice->geometry().y();
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(id(notice), id(&normal)); }));
   EXPECT_EQ(probe.cardinal(id(notice), "_NET_WM_DESKTOP").value_or(0), 0xFFFFFFFFu);
-  // It comes up as the active window, so a key press reaches it at once.
+  // Our application is active (its normal window has the focus): the notice comes up as the
+  // active window, so a key press reaches it at once.
   if (managed) {
-    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == id(notice); }));
+    EXPECT_TRUE(waitUntil([&] { return probe.inputFocus() == id(notice); }));
   }
 
   // Without a compositor the corners are cut by the window's shape.
@@ -180,4 +183,47 @@ TEST(IncomingNoticeXTest, KeepsItsCornersRoundWithACompositorAndShapedWithout) {
   probe.releaseCompositor();
   EXPECT_TRUE(waitUntil([&] { return !compositing.isActive(); }));
   EXPECT_TRUE(waitUntil([&] { return !probe.boundingShape(id(notice)).empty(); }));
+}
+
+// The floating video window usually sits in the same corner as the notice, and may come up after
+// it: the notice stays above it, so End (and Accept) can be clicked, with and without a window
+// manager.
+TEST(IncomingNoticeXTest, EndIsClickableWithTheFloatingVideoWindowInTheSameCorner) {
+  HX_REQUIRE_X();
+  X11Probe probe;
+  ASSERT_TRUE(probe.connected());
+  for (const bool withManager : {false, true}) {
+    SCOPED_TRACE(withManager ? "under openbox" : "without a window manager");
+    halvex::test::WindowManagerProcess manager;
+    if (withManager) {
+      const std::string why = manager.start(probe);
+      HX_REQUIRE(why.empty(), "window manager (" << why << ")");
+    }
+    std::vector<JsonValue> sent;
+    HXIncomingNoticeWindowController controller(
+        [&](const JsonValue& message) { sent.push_back(message); });
+    controller.recieveMessage(incomingCall(7));
+    HXIncomingNoticeWindow* notice = controller.incomingNoticeWindow();
+    ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(notice)); }));
+
+    // A window made as the floating video window's controller makes it, over the whole notice,
+    // shown after it.
+    ClickCounter video;
+    video.setGeometry(notice->geometry().adjusted(-20, -20, 20, 20));
+    halvex::platform::WindowOptions options;
+    options.kind = halvex::platform::WindowKind::LittleWindow;
+    options.level = halvex::platform::levelValue(halvex::platform::WindowLevel::FloatingVideo);
+    options.overrideRedirect = true;
+    options.activatesOnClick = true;
+    PlatformWindow::attach(&video, options)->orderFront();
+    ASSERT_TRUE(waitUntil([&] { return probe.isViewable(id(&video)); }));
+    pumpEventsFor(std::chrono::milliseconds(200));
+
+    HXHoverButton* end = notice->noticeView()->endButton();
+    probe.click(end->mapToGlobal(end->rect().center()));
+    ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
+    EXPECT_EQ(sent[0][kActionValue]["call_handle"], 0);
+    EXPECT_EQ(video.presses, 0);
+    manager.stop(probe);
+  }
 }

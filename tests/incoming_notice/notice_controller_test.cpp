@@ -2,6 +2,8 @@
 // and for which call.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,4 +240,54 @@ TEST_F(NoticeControllerTest, IgnoresOtherTargetsTypesAndValueForms) {
   EXPECT_TRUE(controller->isShown());
   EXPECT_EQ(controller->callIndex(), 3);
   EXPECT_EQ(controller->direction(), 1u);
+}
+
+namespace {
+
+// A PNG of one pixel of `colour`, as Base64 text.
+std::string pngText(QColor colour) {
+  QImage image(1, 1, QImage::Format_ARGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toBase64().toStdString();
+}
+
+JsonValue callWithAvatar(std::int64_t index, const std::string& avatar) {
+  return {{kActionTarget, 6},
+          {kActionType, 13},
+          {kActionKey, 237},
+          {kActionValue, {{"call_index", index}, {"call_desc", "Ada"}, {"call_avatar", avatar}}}};
+}
+
+JsonValue avatarAlone(const std::string& avatar) {
+  return {{kActionTarget, 6}, {kActionType, 13}, {kActionKey, 236}, {kActionValue, avatar}};
+}
+
+}  // namespace
+
+// The main client sends a caller's picture with the call (237) and then again alone (236): the
+// same text is decoded once. A marker image put into the view shows whether it was replaced.
+TEST_F(NoticeControllerTest, TheSamePictureTextIsDecodedOnce) {
+  auto controller = makeController();
+  const std::string red = pngText(Qt::red);
+  const std::string blue = pngText(Qt::blue);
+  controller->recieveMessage(callWithAvatar(1, red));
+  HXNoticeAvatarView* view = controller->window()->noticeView()->avatarImageView();
+  ASSERT_EQ(view->image().pixelColor(0, 0), QColor(Qt::red));
+  QImage marker(1, 1, QImage::Format_ARGB32);
+  marker.fill(Qt::green);
+  view->setImage(marker);
+
+  controller->recieveMessage(avatarAlone(red));
+  controller->recieveMessage(callWithAvatar(1, red));
+  EXPECT_EQ(view->image().pixelColor(0, 0), QColor(Qt::green)) << "decoded again";
+
+  // Another text is decoded, and so is the first one once it is back.
+  controller->recieveMessage(avatarAlone(blue));
+  EXPECT_EQ(view->image().pixelColor(0, 0), QColor(Qt::blue));
+  controller->recieveMessage(callWithAvatar(2, red));
+  EXPECT_EQ(view->image().pixelColor(0, 0), QColor(Qt::red));
 }

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "kit/buttons/hx_clickable_image_view.h"
 #include "kit/categories/halvex_image.h"
@@ -11,6 +17,7 @@
 #include "kit/overlay/hx_space_unmute_view.h"
 #include "little_window/area_buffer.h"
 #include "little_window/hx_video_view.h"
+#include "little_window/little_window_alert.h"
 #include "little_window/little_window_view.h"
 #include "little_window/render/tc_render_layer.h"
 #include "little_window/video_area_writer.h"
@@ -18,6 +25,7 @@
 #include "platform/window/platform_window.h"
 #include "shell/util/tc_public_util.h"
 #include "support/kit_events.h"
+#include "support/test_env.h"
 
 using halvex::little_window::MoreLittleLayoutType;
 using halvex::little_window::SlotFlags;
@@ -79,6 +87,20 @@ TEST_F(LittleWindowTest, StateBeforeTheWindowExistsIsAppliedWhenItIsBuilt) {
   EXPECT_TRUE(shows(view->micCIV(), "UnmuteMic"));
   EXPECT_TRUE(shows(view->cameraCIV(), "OpenCamera"));
   EXPECT_TRUE(view->videoView(0)->onHold());
+  // Clear of the first tile's centred name in every layout that shows the tile, and inside the
+  // window's width.
+  for (auto layout : {&HXMoreLittleWC::_littleAction, &HXMoreLittleWC::_multiAction}) {
+    (controller.*layout)();
+    const QLabel* name = view->videoView(0)->stateLabel1();
+    const QRect nameInWindow(name->mapTo(view, QPoint(0, 0)), name->size());
+    for (const QLabel* line : {view->nameLabelCenter(), view->stateLabelCenter()}) {
+      EXPECT_FALSE(line->geometry().intersects(nameInWindow));
+      EXPECT_LE(line->fontMetrics()
+                    .boundingRect(line->geometry(), Qt::TextWordWrap, line->text())
+                    .width(),
+                view->width());
+    }
+  }
 
   controller.recieveMessage(keyed(225, "0"));
   EXPECT_TRUE(view->nameLabelCenter()->isHidden());
@@ -125,14 +147,28 @@ TEST_F(LittleWindowTest, HostControlledMicrophoneShowsTheAlertAndSendsNothing) {
   const Row rows[] = {{true, false, "STR_MEETING_LITTLE_WINDOW_HINT"},
                       {false, true, "STR_MEETING_LITTLE_WINDOW_HINT"},
                       {false, false, "STR_MEETING_LITTLE_WINDOW_HINT2"}};
+  view->show();
+  auto* alert = view->findChild<LittleWindowAlert*>("HXMoreLittleMicAlert");
+  ASSERT_NE(alert, nullptr);
   for (const Row& row : rows) {
     controller.recieveMessage(keyed(209, JsonValue::array({true, row.handUp, row.muted, false})));
     controller._micAction();
-    auto* alert = view->findChild<QMessageBox*>("HXMoreLittleMicAlert");
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->informativeText(), TCPublicUtil::localizedString(row.hint));
-    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
-    delete alert;
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(alert->isWindow() == false);  // the window's own, not a dialog
+    EXPECT_EQ(alert->text(), TCPublicUtil::localizedString(row.hint));
+    EXPECT_EQ(alert->button()->text(), TCPublicUtil::localizedString("STR_OK"));
+    // Inside the window at every height (the mini bar's included), its text all on show.
+    for (auto layout : {&HXMoreLittleWC::_miniAction, &HXMoreLittleWC::_littleAction}) {
+      (controller.*layout)();
+      EXPECT_TRUE(view->rect().contains(alert->geometry())) << alert->geometry().height();
+      const QLabel* label = alert->messageLabel();
+      const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                             Qt::TextWordWrap, label->text());
+      EXPECT_LE(needed.height(), label->height());
+      EXPECT_LE(alert->height(), needed.height() + 16);  // no more than its text and margins
+    }
+    QTest::mouseClick(alert->button(), Qt::LeftButton);
+    EXPECT_FALSE(alert->isVisible());
   }
   EXPECT_TRUE(sent.empty());
   controller.recieveMessage(keyed(209, JsonValue::array({false, false, true, false})));
@@ -308,4 +344,67 @@ TEST_F(LittleWindowTest, TheToolbarShowsWhileThePointerIsOverTheWindowAtEveryHei
   EXPECT_FALSE(view->toolbarView()->isHidden());
   halvex::test::pointerLeave(view);
   EXPECT_TRUE(view->toolbarView()->isHidden());
+}
+
+namespace {
+
+// Times the process's threads went to sleep (voluntary context switches of every thread; each
+// wake-up of a thread ends with one). Threads that ended are not counted.
+std::uint64_t processSleeps() {
+  std::uint64_t total = 0;
+  QDir tasks("/proc/self/task");
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile status(tasks.filePath(task + "/status"));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("voluntary_ctxt_switches:"))
+        total += line.mid(line.indexOf(':') + 1).trimmed().toULongLong();
+  }
+  return total;
+}
+
+// Runs the event loop for `span` with nothing but the timer that ends it.
+void idleFor(std::chrono::milliseconds span) {
+  QEventLoop loop;
+  QTimer::singleShot(span, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
+// Shown, the window reads on its link's thread; shown without new frames it draws nothing; hidden
+// it has no thread, no timer and wakes nobody.
+TEST_F(LittleWindowTest, AHiddenWindowSleepsAndAWindowWithoutNewFramesDrawsNothing) {
+  LittleWindowServices s = services();
+  s.useDisplayLink = true;
+  HXMoreLittleWC live(s);
+  writer.setVideoCount(1);
+  writer.setFlags(0, {.layoutState = 6});
+  live.show();
+  ASSERT_TRUE(live.isReading());
+  for (int i = 0; i < 6; ++i) {
+    writer.writeFrame(0, solidI420(320, 180, 81, 90, 240));
+    halvex::test::pumpEventsFor(std::chrono::milliseconds(80));
+  }
+  TCRenderLayer* layer = live.window()->videoView(0)->videoLayer();
+  ASSERT_TRUE(layer->latestFrame().buffer);
+  const std::uint64_t drawn = layer->drawRequests();
+  EXPECT_GE(drawn, 1u);
+  halvex::test::pumpEventsFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(layer->drawRequests(), drawn) << "no new frame, no draw";
+
+  live.hide();
+  EXPECT_FALSE(live.isReading());
+  idleFor(std::chrono::milliseconds(500));  // the tiles' 0.3 s updates already posted
+  const std::uint64_t before = processSleeps();
+  idleFor(std::chrono::seconds(10));
+  // The one wake-up is the timer that ends the wait.
+  EXPECT_LE(processSleeps() - before, 1u);
+
+  // Without an area there is nothing to read: shown, no thread ticks.
+  s.openArea = [] { return halvex::little_window::VideoAreaMapping{}; };
+  HXMoreLittleWC noArea(s);
+  noArea.show();
+  EXPECT_FALSE(noArea.isReading());
+  noArea.hide();
 }

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "kit/labels/hx_corner_view.h"
 #include "kit/labels/hx_text_view.h"
 #include "kit/labels/label_text.h"
 #include "little_window/render/tc_render_layer.h"
+#include "platform/log/system_log.h"
 #include "platform/runloop/run_loop.h"
 #include "shell/util/tc_public_util.h"
+#include "support/test_env.h"
 
 using namespace std::chrono_literals;
 using halvex::platform::RunLoop;
@@ -35,7 +41,23 @@ class VideoViewTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(VideoViewTest, LayoutStateShowsVideoOrStateTextAfterTheDelay) {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  halvex::platform::setSystemLogObserver([&](std::string_view line) {
+    std::lock_guard lock(mutex);
+    lines.emplace_back(line);
+  });
   tile.setLayoutState(6);
+  // Each change goes to the system log at once, in the form support scripts look for.
+  EXPECT_TRUE(halvex::test::waitUntil(
+      [&] {
+        std::lock_guard lock(mutex);
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+          return line.find("--78-- _layoutState = 6") != std::string::npos;
+        });
+      },
+      std::chrono::seconds(5)));
+  halvex::platform::setSystemLogObserver(nullptr);
   pass(299ms);
   EXPECT_TRUE(tile.videoLayer()->isHidden());
   pass(1ms);
@@ -44,6 +66,15 @@ TEST_F(VideoViewTest, LayoutStateShowsVideoOrStateTextAfterTheDelay) {
   EXPECT_TRUE(tile.stateLabel1()->isHidden());
   EXPECT_TRUE(tile.stateLabel2()->isHidden());
   EXPECT_FALSE(tile.nameLabel()->isHidden());
+  // The name shows once: the corner label at the bottom-left takes it over from the tag, which
+  // sits at the same corner, 6 from the edges.
+  EXPECT_EQ(tile.nameLabel()->geometry().left(), 6);
+  EXPECT_EQ(tile.nameLabel()->geometry().bottom() + 1, tile.height() - 6);
+  tile.setIsAudioMute(false);
+  pass(300ms);
+  EXPECT_FALSE(tile.audioNameView()->isHidden());
+  EXPECT_EQ(tile.audioNameView()->geometry().bottom() + 1, tile.height());
+  EXPECT_TRUE(tile.nameLabel()->isHidden());
 
   tile.setLayoutState(2);
   tile.setMuteReason(3);
@@ -88,6 +119,27 @@ TEST_F(VideoViewTest, NamesArePlainTextAndAnUndecodedNameKeepsTheOldOne) {
   tile.setName(std::nullopt);
   pass(300ms);
   EXPECT_EQ(tile.name(), "Margaret Hamilton");
+}
+
+// A name or a state text wider than the tile ends in an ellipsis inside it, in every label.
+TEST_F(VideoViewTest, LongNamesAndStateTextsAreCutAtTheTail) {
+  const std::string name(200, 'W');
+  tile.setName(name);
+  tile.setLayoutState(2);
+  tile.setMuteReason(5);
+  tile.setIsAudioMute(false);
+  pass(300ms);
+  const QString centred = tile.stateLabel1()->text();
+  EXPECT_TRUE(centred.endsWith(QChar(0x2026))) << centred.toStdString();
+  EXPECT_LE(tile.stateLabel1()->fontMetrics().horizontalAdvance(centred), tile.width());
+  EXPECT_LE(tile.audioNameView()->geometry().right(), tile.width() - 1);
+  EXPECT_LE(tile.nameLabel()->geometry().right(), tile.width() - 6);
+  // A state text is cut the same way when the tile is narrower than it.
+  tile.show();
+  tile.resize(60, HXVideoView::kHeight);
+  const QString state = tile.stateLabel2()->text();
+  EXPECT_TRUE(state.endsWith(QChar(0x2026))) << state.toStdString();
+  EXPECT_LE(tile.stateLabel2()->fontMetrics().horizontalAdvance(state), 60);
 }
 
 TEST_F(VideoViewTest, MicrophoneIconAndCornerLabelFollowAfterTheDelay) {

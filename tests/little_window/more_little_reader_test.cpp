@@ -231,7 +231,13 @@ TEST(ReaderAreaTest, MissingOrShortAreaReadsNothing) {
 // A writer that rewrites lengths, counts, name lengths and sizes while the reader ticks: the
 // reader must never read outside the area (AddressSanitizer checks that) and every frame it
 // accepts has the length it declared, within the slot.
-TEST_F(ReaderTest, HostileWriterNeverMakesTheReaderReadOutOfBoundsOrMislabelAFrame) {
+TEST(ReaderHostileTest, HostileWriterNeverMakesTheReaderReadOutOfBoundsOrMislabelAFrame) {
+  // Exactly the area's bytes on the heap: a read past its last field is one AddressSanitizer
+  // sees (a 4 MiB buffer would hide it in the segment's unused tail).
+  std::vector<std::uint8_t> exact(layout::kAreaEnd, 0);
+  VideoAreaWriter writer(exact.data());
+  MoreLittleReader reader([](int, const std::string&) {});
+  auto tick = [&] { return reader.tick(exact.data(), exact.size()); };
   std::atomic<bool> stop{false};
   std::atomic<std::uint32_t> rounds{0};
   std::thread hostile([&] {
@@ -274,4 +280,67 @@ TEST_F(ReaderTest, HostileWriterNeverMakesTheReaderReadOutOfBoundsOrMislabelAFra
   stop = true;
   hostile.join();
   EXPECT_GT(accepted, 0u);
+}
+
+// The main client's side written by hand at the offsets the area's documentation gives, in
+// numbers: a slip in the layout's constants would show here.
+TEST_F(ReaderTest, FieldsAtTheDocumentedOffsetsAreReadAsDocumented) {
+  auto put32 = [&](std::size_t at, std::int32_t value) { std::memcpy(area.bytes + at, &value, 4); };
+  auto putDouble = [&](std::size_t at, double value) { std::memcpy(area.bytes + at, &value, 8); };
+  put32(0, 4);  // videoCount
+  // Slot 1: a stated 320 x 180 frame turned once, named, muted, weak network.
+  putDouble(24 + 8, 320.0);
+  putDouble(56 + 8, 180.0);
+  put32(88 + 4, 1);
+  std::memset(area.bytes + 1400104, 200, 86400);
+  put32(3500104 + 4, 86400);
+  put32(3500120 + 4, 3);
+  std::memcpy(area.bytes + 3500136 + 128, "Ada", 3);
+  put32(3500648 + 4, 3);
+  put32(3500664 + 4, 6);
+  area.bytes[3500680 + 1] = 1;  // sizeValid
+  area.bytes[3500689 + 1] = 1;  // isAudioMute
+  put32(3500704 + 4, 2);
+  // Slot 3: 640 x 360 from its length alone, a local mirrored content slot.
+  std::memset(area.bytes + 3150104, 90, 345600);
+  put32(3500104 + 12, 345600);
+  std::memcpy(area.bytes + 3500136 + 384, "Bo", 2);
+  put32(3500648 + 12, 2);
+  put32(3500664 + 12, 8);
+  area.bytes[3500684 + 3] = 1;  // isLocal
+  area.bytes[3500688] = 1;      // localMirrored
+  area.bytes[3500693 + 3] = 1;  // isContent
+  put32(3500704 + 12, 4);
+  TickReport report;
+  for (std::uint32_t seq = 1; seq <= 5; ++seq) {
+    std::memcpy(area.bytes + 4 + 4, &seq, 4);   // frameSeq[1]
+    std::memcpy(area.bytes + 4 + 12, &seq, 4);  // frameSeq[3]
+    report = tick();
+  }
+  EXPECT_EQ(report.videoCount, 4);
+  const auto& one = report.perSlot[1];
+  ASSERT_TRUE(one.frame);
+  EXPECT_EQ(one.frame->width, 320);
+  EXPECT_EQ(one.frame->height, 180);
+  EXPECT_EQ(one.frame->rotation, 1);
+  EXPECT_EQ(one.frame->length, 86400u);
+  EXPECT_EQ(one.frame->data()[0], 200);
+  EXPECT_EQ(one.frame->data()[86399], 200);
+  EXPECT_EQ(one.state.name, std::optional<std::string>("Ada"));
+  EXPECT_EQ(one.state.layoutState, 6);
+  EXPECT_EQ(one.state.muteReason, 3);
+  EXPECT_TRUE(one.state.isAudioMute);
+  EXPECT_EQ(one.state.networkLevel, 2u);
+  const auto& three = report.perSlot[3];
+  ASSERT_TRUE(three.frame);
+  EXPECT_EQ(three.frame->width, 640);
+  EXPECT_EQ(three.frame->height, 360);
+  EXPECT_EQ(three.frame->data()[345599], 90);
+  EXPECT_EQ(three.state.name, std::optional<std::string>("Bo"));
+  EXPECT_EQ(three.state.layoutState, 8);
+  EXPECT_TRUE(three.state.isLocal);
+  EXPECT_TRUE(three.state.videoMirrored);
+  EXPECT_TRUE(three.state.isContent);
+  EXPECT_EQ(three.state.networkLevel, 4u);
+  EXPECT_FALSE(report.perSlot[0].frame);
 }

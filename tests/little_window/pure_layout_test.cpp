@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "little_window/little_layout.h"
 #include "little_window/render/render_frame.h"
 #include "little_window/render/render_pacer.h"
@@ -128,13 +132,45 @@ TEST(RenderFrameTest, TextureTablesTurnAndMirror) {
   EXPECT_EQ(HXRender::textureCoordinates(9, false), HXRender::textureCoordinates(0, false));
 }
 
-TEST(RenderPacerTest, AtMostFrameRateDrawsStrictlyApart) {
+TEST(RenderPacerTest, DrawsOnlyStartedNewFramesAtAPositiveRate) {
   halvex::little_window::RenderPacer pacer;
-  EXPECT_FALSE(pacer.mayDraw(1.0, false, 15, true));  // not started
-  EXPECT_FALSE(pacer.mayDraw(1.0, true, 15, false));  // no frame
-  EXPECT_FALSE(pacer.mayDraw(1.0, true, 0, true));    // frame rate 0 draws nothing
-  EXPECT_FALSE(pacer.mayDraw(1.0, true, -5, true));
-  EXPECT_TRUE(pacer.mayDraw(1.0, true, 15, true));
-  EXPECT_FALSE(pacer.mayDraw(1.0 + 1.0 / 15, true, 15, true));  // exactly 1/15: not yet
-  EXPECT_TRUE(pacer.mayDraw(1.0 + 1.0 / 15 + 1e-6, true, 15, true));
+  const double slack = 0.5 / 60;
+  EXPECT_FALSE(pacer.mayDraw(1.0, false, 15, true, slack));  // not started
+  EXPECT_FALSE(pacer.mayDraw(1.0, true, 15, false, slack));  // nothing new
+  EXPECT_FALSE(pacer.mayDraw(1.0, true, 0, true, slack));    // frame rate 0 draws nothing
+  EXPECT_FALSE(pacer.mayDraw(1.0, true, -5, true, slack));
+  EXPECT_TRUE(pacer.mayDraw(1.0, true, 15, true, slack));
+  EXPECT_FALSE(pacer.mayDraw(1.0 + 3.0 / 60, true, 15, true, slack));  // three ticks: too soon
+  EXPECT_TRUE(pacer.mayDraw(1.0 + 4.0 / 60, true, 15, true, slack));   // the fourth: due
+}
+
+// A link whose ticks run up to 0.4 of a period late, frames arriving at 30 a second: every new
+// frame goes out at the first tick at or after 1/15 s, so at 60 Hz a tile draws 15 times a
+// second, never 12.
+TEST(RenderPacerTest, FifteenDrawsASecondFromSixtyTicksWithLateTicks) {
+  for (const double refresh : {60.0, 75.0, 120.0}) {
+    halvex::little_window::RenderPacer pacer;
+    std::mt19937 random(7);
+    const double period = 1.0 / refresh;
+    std::uniform_real_distribution<double> lateness(0.0, 0.4 * period);
+    double lastFrame = -1, lastDraw = -1;
+    int draws = 0;
+    double longestGap = 0;
+    const int ticks = static_cast<int>(10 * refresh);  // ten seconds
+    for (int tick = 0; tick < ticks; ++tick) {
+      const double now = tick * period + lateness(random);
+      const double newestFrame = std::floor(now * 30) / 30;
+      const bool hasNews = newestFrame != lastFrame;
+      if (pacer.mayDraw(now, true, 15, hasNews, period / 2)) {
+        if (lastDraw >= 0) longestGap = std::max(longestGap, now - lastDraw);
+        lastFrame = newestFrame;
+        lastDraw = now;
+        ++draws;
+      }
+    }
+    // The first tick at or after 1/15 s: at most one period (and the lateness) past it.
+    const int ticksPerDraw = static_cast<int>(std::ceil(refresh / 15 - 1e-9));
+    EXPECT_NEAR(draws, 10.0 * refresh / ticksPerDraw, 1.0) << refresh << " Hz";
+    EXPECT_LT(longestGap, (ticksPerDraw + 0.41) * period) << refresh << " Hz";
+  }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include "little_window/hx_more_little_wc.h"
 #include "little_window/hx_video_view.h"
 #include "little_window/render/tc_render_layer.h"
+#include "little_window/video_area.h"
 #include "little_window/video_area_writer.h"
 #include "platform/shm/video_area_layout.h"
 
@@ -122,4 +124,134 @@ TEST(SharedMemoryTest, FramesFromARealSegmentReachTheirTiles) {
   QCoreApplication::processEvents();
   halvex::platform::detachSharedMemory(area);
   halvex::platform::removeSegment(segment);
+}
+
+namespace {
+
+// Makes the segment at `key` as user `uid` would (owner and creator `uid`, mode 0600), in a child
+// process that takes that identity; the segment's id, or -1.
+int createAsUser(int key, uid_t uid, std::size_t size) {
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    int id = -1;
+    if (setgid(uid) == 0 && setuid(uid) == 0)
+      id = shmget(static_cast<key_t>(key), size, IPC_CREAT | IPC_EXCL | 0600);
+    const ssize_t written = write(ends[1], &id, sizeof id);
+    _exit(written == sizeof id ? 0 : 1);
+  }
+  close(ends[1]);
+  int id = -1;
+  if (child == -1 || read(ends[0], &id, sizeof id) != sizeof id) id = -1;
+  close(ends[0]);
+  if (child != -1) waitpid(child, nullptr, 0);
+  return id;
+}
+
+bool setOwner(int id, uid_t uid) {
+  shmid_ds info{};
+  if (shmctl(id, IPC_STAT, &info) != 0) return false;
+  info.shm_perm.uid = uid;
+  return shmctl(id, IPC_SET, &info) == 0;
+}
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+}  // namespace
+
+// Someone else's segment at the key is refused, whether they own it or only created it and then
+// made us its owner (the creator keeps every right to it): no area, no attach.
+TEST(SharedMemoryTest, ASegmentOwnedOrCreatedByAnotherUserIsRefused) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "making a segment of another user needs root (CI runs the tests as root)";
+  struct Row {
+    const char* what;
+    bool createdByOther;  // else created by us, then given to the other user
+  };
+  for (const Row row : {Row{"foreign owner", false}, Row{"foreign creator", true}}) {
+    KeyedSegment keyed;
+    int id = -1;
+    if (row.createdByOther) {
+      id = createAsUser(keyed.key, kOtherUser, layout::kSegmentSize);
+      ASSERT_NE(id, -1) << row.what;
+      ASSERT_TRUE(setOwner(id, geteuid())) << row.what;
+    } else {
+      id = shmget(static_cast<key_t>(keyed.key), layout::kSegmentSize, IPC_CREAT | 0600);
+      ASSERT_NE(id, -1) << row.what;
+      ASSERT_TRUE(setOwner(id, kOtherUser)) << row.what;
+    }
+    const auto result =
+        halvex::platform::attachSharedMemory(keyed.key, layout::kSegmentSize, layout::kAreaEnd);
+    EXPECT_EQ(result.status, ShmAttachResult::Status::NotOurs) << row.what;
+    EXPECT_EQ(result.address, nullptr) << row.what;
+    EXPECT_NE(result.detail.find(std::to_string(kOtherUser)), std::string::npos) << result.detail;
+    EXPECT_FALSE(halvex::little_window::openVideoArea(keyed.key)) << row.what;
+    shmid_ds info{};
+    ASSERT_EQ(shmctl(id, IPC_STAT, &info), 0);
+    EXPECT_EQ(info.shm_nattch, 0u) << row.what << ": never attached";
+  }
+}
+
+// The main client restarts: it removes its segment and makes a new one at the key. The window
+// keeps the old one while shown (never detached while live) and takes the new one at the next
+// show; an area nobody replaced stays as it is.
+TEST(SharedMemoryTest, ARecreatedAreaIsPickedUpAtTheNextShow) {
+  namespace lw = halvex::little_window;
+  KeyedSegment keyed;
+  const int key = keyed.key;
+  LittleWindowServices services;
+  services.send = [](const JsonValue&) {};
+  services.openArea = [key] { return lw::openVideoArea(key); };
+  services.areaReplaced = [key](const lw::VideoAreaMapping& area) {
+    return lw::videoAreaReplaced(area, key);
+  };
+  services.closeArea = [](lw::VideoAreaMapping& area) { lw::closeVideoArea(area); };
+  services.useDisplayLink = false;
+
+  // What the main client writes into whichever segment is at the key.
+  auto writeName = [key](const char* name) {
+    auto attached =
+        halvex::platform::attachSharedMemory(key, layout::kSegmentSize, layout::kAreaEnd);
+    EXPECT_EQ(attached.status, ShmAttachResult::Status::Attached);
+    lw::VideoAreaWriter writer(attached.address);
+    writer.setVideoCount(1);
+    writer.setName(0, name);
+    return attached;
+  };
+  {
+    HXMoreLittleWC controller(services);
+    auto first = writeName("Before");
+    controller.show();
+    const int firstId = controller.area().segmentId;
+    ASSERT_EQ(firstId, first.segmentId);
+    controller.tickForTests();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.window()->videoView(0)->name(), "Before");
+
+    // Hidden and shown again, nothing replaced: the same mapping.
+    std::uint8_t* firstBase = controller.area().base;
+    controller.hide();
+    controller.show();
+    EXPECT_EQ(controller.area().base, firstBase);
+
+    // Removed while shown: still read (the mapping lives on) until the next show.
+    halvex::platform::removeSegment(firstId);
+    halvex::platform::detachSharedMemory(first.address);
+    auto second = writeName("After");
+    ASSERT_NE(second.segmentId, firstId);
+    controller.tickForTests();
+    EXPECT_EQ(controller.area().segmentId, firstId);
+    controller.hide();
+    controller.show();
+    EXPECT_EQ(controller.area().segmentId, second.segmentId);
+    controller.tickForTests();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.window()->videoView(0)->name(), "After");
+    shmid_ds info{};
+    EXPECT_NE(shmctl(firstId, IPC_STAT, &info), 0) << "the old segment is gone once detached";
+    controller.hide();
+    halvex::platform::detachSharedMemory(second.address);
+  }
+  QCoreApplication::processEvents();
 }

@@ -68,36 +68,57 @@ class RenderLayerTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(RenderLayerTest, ColourBarsInEveryRotation) {
-  struct Probe {
-    QPoint at;
-    int bar;  // -1: black (outside the picture)
-  };
+TEST_F(RenderLayerTest, ColourBarsConvertedAsBT601) {
+  const QImage image = draw(640, 360, 0, false, plainBars(640, 360));
+  for (int bar = 0; bar < 8; ++bar) {
+    const QPoint at(15 + 30 * bar, 67);
+    EXPECT_TRUE(near(image.pixelColor(at), expectedRgb(bar)))
+        << "bar " << bar << " got " << image.pixelColor(at).name().toStdString();
+  }
+}
+
+// A white marker in the frame's top-left corner on grey: each quarter turn clockwise and each
+// mirroring (left and right swapped after the turn) puts it in its own corner of the picture,
+// so a turn of 180 degrees cannot pass for a mirror or a turn one way for the other.
+TEST_F(RenderLayerTest, ACornerMarkerFollowsEveryTurnAndMirror) {
+  const int w = 640, h = 360, side = 80;
+  std::vector<std::uint8_t> frame(std::size_t(w) * h * 3 / 2, 128);
+  for (int y = 0; y < side; ++y) std::fill_n(frame.data() + std::size_t(y) * w, side, 235);
   struct Row {
     std::int32_t rotation;
-    std::vector<Probe> probes;
+    bool mirror;
+    int right, below;  // where the marker is shown: 0 left / top, 1 right / bottom
   };
-  const double band = 135.0 / 8;  // turned bars run across the picture's height
-  auto across = [&](int bar) { return QPoint(120, int(band * bar + band / 2)); };
-  const Row rows[] = {
-      {0, {{{15, 67}, 0}, {{45, 67}, 1}, {{105, 67}, 3}, {{225, 67}, 7}, {{165, 100}, 5}}},
-      {2, {{{15, 67}, 7}, {{75, 67}, 5}, {{225, 67}, 0}}},
-      // A quarter turn clockwise: the frame's left column is the top; fitted, with side bars.
-      {1, {{across(0), 0}, {across(2), 2}, {across(6), 6}, {{10, 67}, -1}, {{230, 67}, -1}}},
-      {3, {{across(0), 7}, {across(2), 5}, {across(6), 1}, {{10, 67}, -1}}},
-      // A turn the renderer does not know is drawn upright.
-      {7, {{{15, 67}, 0}, {{225, 67}, 7}}},
-  };
+  const Row rows[] = {{0, false, 0, 0}, {0, true, 1, 0}, {1, false, 1, 0}, {1, true, 0, 0},
+                      {2, false, 1, 1}, {2, true, 0, 1}, {3, false, 0, 1}, {3, true, 1, 1}};
+  testing::internal::CaptureStdout();
   for (const Row& row : rows) {
-    const QImage image = draw(640, 360, row.rotation, false, plainBars(640, 360));
-    for (const Probe& probe : row.probes) {
-      const QColor want = probe.bar < 0 ? QColor(0, 0, 0) : expectedRgb(probe.bar);
-      EXPECT_TRUE(near(image.pixelColor(probe.at), want))
-          << "rotation " << row.rotation << " at " << probe.at.x() << "," << probe.at.y() << " got "
-          << image.pixelColor(probe.at).name().toStdString() << " want "
-          << want.name().toStdString();
-    }
+    layer.setMirrored(row.mirror);
+    const QImage image = draw(w, h, row.rotation, false, frame);
+    // The marker's centre, from the white pixels; the picture is centred in the view either way.
+    double sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) > 230) sumX += x, sumY += y, ++count;
+    ASSERT_GT(count, 20) << "rotation " << row.rotation << " mirror " << row.mirror;
+    const double cx = sumX / count, cy = sumY / count;
+    EXPECT_EQ(cx > 120 ? 1 : 0, row.right)
+        << "rotation " << row.rotation << " mirror " << row.mirror << " x " << cx;
+    EXPECT_EQ(cy > 67.5 ? 1 : 0, row.below)
+        << "rotation " << row.rotation << " mirror " << row.mirror << " y " << cy;
+    // Near the picture's own corner, not just on the right side of its middle.
+    EXPECT_GT(std::abs(cy - 67.5), 40) << "rotation " << row.rotation;
   }
+  // A turn the renderer does not know is drawn upright.
+  layer.setMirrored(false);
+  const QImage upright = draw(w, h, 7, false, frame);
+  // The renderer's lines name the turn.
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("vertical video, r=1"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("vertical video, r=3"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("unsupported r=7"), std::string::npos) << printed;
+  EXPECT_GT(qGray(upright.pixel(10, 10)), 230);
+  EXPECT_LT(qGray(upright.pixel(230, 125)), 200);
 }
 
 TEST_F(RenderLayerTest, FillCropsAndFitLeavesBars) {

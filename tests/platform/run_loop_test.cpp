@@ -1,19 +1,20 @@
 #include "platform/runloop/run_loop.h"
-#include "platform/runloop/serial_queue.h"
-#include "support/test_env.h"
 
-#include <QApplication>
-#include <QWidget>
-#include <QKeyEvent>
-#include <QWindow>
-#include <QThread>
 #include <qpa/qwindowsysteminterface.h>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <atomic>
 #include <thread>
+
+#include "platform/runloop/serial_queue.h"
+#include "support/test_env.h"
 
 using namespace halvex::platform;
 using namespace std::chrono_literals;
@@ -130,7 +131,6 @@ TEST_F(RunLoopTest, CommonModeSocketRunsInsideModalRunDefaultModeSocketWaits) {
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(defaultReads, 0);  // held during the modal run, delivered afterwards
   EXPECT_TRUE(halvex::test::waitUntil([&] { return defaultReads == 1; }, 2s));
-
 }
 
 TEST_F(RunLoopTest, NestedWaitRunsSocketsAndTasksAndTimesOutOnTheClock) {
@@ -180,6 +180,35 @@ TEST_F(RunLoopTest, SocketSourceIsNotReentered) {
   outer.run(5s);
   EXPECT_EQ(maxDepth, 1);
   EXPECT_EQ(calls, 2);
+}
+
+// A reply that ends the outer wait can be read inside a deeper wait that a posted task started
+// (a fallback post that sends). Once the deeper wait returns, the outer one must end at once, not
+// sleep in its dispatcher turn until some later event (here a 3 s watchdog timer).
+TEST_F(RunLoopTest, WaitFinishedInsideADeeperWaitEndsAsThatOneReturns) {
+  SocketPair outerReply;
+  SocketPair innerReply;
+  NestedWait outer;
+  NestedWait inner;
+  SocketSource outerSource(outerReply.fds[0], kCommonModes, [&] {
+    outerReply.drain();
+    outer.finishFromSourceCallback();
+    innerReply.poke();
+  });
+  SocketSource innerSource(innerReply.fds[0], kCommonModes, [&] {
+    innerReply.drain();
+    inner.finishFromSourceCallback();
+  });
+  NestedWait::Result innerResult = NestedWait::Result::TimedOut;
+  RunLoop::post([&] {
+    outerReply.poke();
+    innerResult = inner.run(100s);
+  });
+  QTimer::singleShot(3000, [] {});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(outer.run(100s), NestedWait::Result::Finished);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(innerResult, NestedWait::Result::Finished);
 }
 
 TEST_F(RunLoopTest, UserInputIsHeldDuringNestedWait) {

@@ -17,6 +17,7 @@ class FakeShareSources final : public platform::ShareSourceProvider {
   std::map<platform::WindowNumber, QRect> movedFrames;  // windowFrame() answers these first
   int holds = 0;
   int enumerations = 0;
+  bool displayPicturesFail = false;  // displayPicture() gives none
 
   std::vector<platform::DisplaySource> displays() override { return displayList; }
   std::vector<platform::WindowSource> windows() override {
@@ -31,7 +32,9 @@ class FakeShareSources final : public platform::ShareSourceProvider {
     }
     return std::nullopt;
   }
-  QImage displayPicture(const QRect&, QSize) override { return filled(Qt::darkBlue); }
+  QImage displayPicture(const QRect&, QSize) override {
+    return displayPicturesFail ? QImage() : filled(Qt::darkBlue);
+  }
   platform::WindowPicture windowPicture(platform::WindowNumber, QSize, int) override {
     return {filled(Qt::darkGreen), filled(Qt::red, 16)};
   }

@@ -32,6 +32,64 @@ std::string fromHex(const std::string& hex) {
   return bytes;
 }
 
+// An icon value: square entries of these sides, each an opaque colour of its own.
+std::vector<std::uint32_t> iconList(const std::vector<std::uint32_t>& sides) {
+  std::vector<std::uint32_t> items;
+  for (const std::uint32_t side : sides) {
+    items.push_back(side);
+    items.push_back(side);
+    items.insert(items.end(), static_cast<std::size_t>(side) * side, 0xFF000000u | side);
+  }
+  return items;
+}
+
+xcb_visualid_t argbVisual(xcb_screen_t* screen) {
+  for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
+       xcb_depth_next(&depths)) {
+    if (depths.data->depth != 32) continue;
+    for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+         xcb_visualtype_next(&visuals)) {
+      if (visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) return visuals.data->visual_id;
+    }
+  }
+  return 0;
+}
+
+void createCsdWindow(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t window,
+                     std::uint32_t rgb, int x, int y, int w, int h) {
+  constexpr int kMargin = 24;
+  const xcb_visualid_t visual = argbVisual(screen);
+  const xcb_colormap_t colormap = xcb_generate_id(c);
+  xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
+  // The background: transparent (all zero), the body opaque `rgb`.
+  const xcb_pixmap_t background = xcb_generate_id(c);
+  xcb_create_pixmap(c, 32, background, screen->root, static_cast<std::uint16_t>(w),
+                    static_cast<std::uint16_t>(h));
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  std::uint32_t clear[] = {0};
+  xcb_create_gc(c, gc, background, XCB_GC_FOREGROUND, clear);
+  const xcb_rectangle_t all = {0, 0, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h)};
+  xcb_poly_fill_rectangle(c, background, gc, 1, &all);
+  std::uint32_t opaque[] = {0xFF000000u | rgb};
+  xcb_change_gc(c, gc, XCB_GC_FOREGROUND, opaque);
+  const xcb_rectangle_t body = {kMargin, kMargin, static_cast<std::uint16_t>(w - 2 * kMargin),
+                                static_cast<std::uint16_t>(h - 2 * kMargin)};
+  xcb_poly_fill_rectangle(c, background, gc, 1, &body);
+  xcb_free_gc(c, gc);
+  const std::uint32_t values[] = {background, 0, colormap};
+  xcb_create_window(c, 32, window, screen->root, static_cast<std::int16_t>(x),
+                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(w),
+                    static_cast<std::uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                    XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+  const std::uint32_t margin[] = {kMargin, kMargin, kMargin, kMargin};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_GTK_FRAME_EXTENTS"),
+                      XCB_ATOM_CARDINAL, 32, 4, margin);
+  // Decorated by the client itself: no frame from the window manager.
+  const std::uint32_t motif[5] = {2, 0, 0, 0, 0};
+  const xcb_atom_t hints = atom(c, "_MOTIF_WM_HINTS");
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, hints, hints, 32, 5, motif);
+}
+
 // The helper: one X client that makes the windows it is told to, until its stdin ends.
 [[noreturn]] void runHelper() {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -50,14 +108,40 @@ std::string fromHex(const std::string& hex) {
       std::string titleHex;
       std::uint32_t rgb = 0;
       int x = 0, y = 0, w = 0, h = 0, lying = 0;
-      in >> titleHex >> std::hex >> rgb >> std::dec >> x >> y >> w >> h >> lying;
+      std::string kind;
+      in >> titleHex >> std::hex >> rgb >> std::dec >> x >> y >> w >> h >> lying >> kind;
       if (titleHex == "-") titleHex.clear();
       const xcb_window_t window = xcb_generate_id(c);
-      const std::uint32_t values[] = {rgb};
-      xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<std::int16_t>(x),
-                        static_cast<std::int16_t>(y), static_cast<std::uint16_t>(w),
-                        static_cast<std::uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                        screen->root_visual, XCB_CW_BACK_PIXEL, values);
+      if (kind == "csd") {
+        // As a toolkit draws a client-side decorated window under a compositing manager: an ARGB
+        // window whose opaque body sits inside a transparent shadow margin it names in
+        // _GTK_FRAME_EXTENTS. The server paints its background pixmap on every exposure.
+        createCsdWindow(c, screen, window, rgb, x, y, w, h);
+      } else {
+        const std::uint32_t values[] = {rgb};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root,
+                          static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                          static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                          values);
+      }
+      if (kind == "frameless") {
+        // As a toolkit marks a frameless window: another desktop's override type first, then
+        // NORMAL, and Motif hints without decorations.
+        const xcb_atom_t types[] = {atom(c, "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"),
+                                    atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 2, types);
+        const std::uint32_t motif[5] = {2, 0, 0, 0, 0};  // decorations given: none
+        const xcb_atom_t hints = atom(c, "_MOTIF_WM_HINTS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, hints, hints, 32, 5, motif);
+      }
+      if (kind == "icon512+16" || kind == "icon16+512") {
+        const std::vector<std::uint32_t> icon =
+            kind == "icon512+16" ? iconList({512, 16}) : iconList({16, 512});
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netIcon, XCB_ATOM_CARDINAL, 32,
+                            static_cast<std::uint32_t>(icon.size()), icon.data());
+      }
       const std::string title = fromHex(titleHex);
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netName, utf8, 8,
                           static_cast<std::uint32_t>(title.size()), title.data());
@@ -139,8 +223,8 @@ std::string PickerWindowHelper::request(const std::string& line) {
 }
 
 std::uint32_t PickerWindowHelper::createWindow(const std::string& titleBytes, std::uint32_t rgb,
-                                               int x, int y, int width, int height,
-                                               bool lyingIcon) {
+                                               int x, int y, int width, int height, bool lyingIcon,
+                                               const std::string& kind) {
   std::ostringstream hex;
   for (const unsigned char c : titleBytes) {
     static const char* digits = "0123456789abcdef";
@@ -149,7 +233,7 @@ std::uint32_t PickerWindowHelper::createWindow(const std::string& titleBytes, st
   std::ostringstream line;
   line << "window " << (titleBytes.empty() ? std::string("-") : hex.str()) << ' ' << std::hex << rgb
        << std::dec << ' ' << x << ' ' << y << ' ' << width << ' ' << height << ' '
-       << (lyingIcon ? 1 : 0);
+       << (lyingIcon ? 1 : 0) << ' ' << (kind.empty() ? std::string("-") : kind);
   const std::string answer = request(line.str());
   if (answer.rfind("id ", 0) != 0) return 0;
   return static_cast<std::uint32_t>(std::stoul(answer.substr(3)));

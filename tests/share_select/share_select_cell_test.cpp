@@ -116,4 +116,39 @@ TEST(ShareSelectCell, PictureIsFittedInsideTheFrames) {
   EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::white));
 }
 
+// A minimised window has no picture; its cell still shows the image view's frame, and a
+// picture with transparent corners (a client-side decorated window) shows the card through them.
+TEST(ShareSelectCell, FrameWithoutPictureAndTransparentCorners) {
+  const auto frameColour = QColor(0xDC, 0xE3, 0xE7);
+  const auto shoot = [](HXShareSelectCellView& cell) {
+    QImage shot(cell.size(), QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    cell.render(&shot);
+    return shot;
+  };
+  HXShareSelectCellView cell;
+  cell.resize(200, 134);
+  const QRect area = cell.imageViewFrame();
+  QImage shot = shoot(cell);
+  // The frame's line runs just outside the image view.
+  const QPoint edges[] = {{area.center().x(), area.top() - 1},
+                          {area.center().x(), area.bottom() + 1},
+                          {area.left() - 1, area.center().y()},
+                          {area.right() + 1, area.center().y()}};
+  for (const QPoint& edge : edges) {
+    EXPECT_EQ(shot.pixelColor(edge), frameColour) << edge.x() << "," << edge.y();
+  }
+  EXPECT_EQ(shot.pixelColor(area.center()), QColor(Qt::white));
+
+  QImage rounded(area.size(), QImage::Format_ARGB32_Premultiplied);
+  rounded.fill(Qt::blue);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) rounded.setPixel(x, y, 0);  // a transparent corner
+  }
+  cell.setCellImage(rounded);
+  shot = shoot(cell);
+  EXPECT_EQ(shot.pixelColor(area.topLeft() + QPoint(5, 5)), QColor(Qt::white));
+  EXPECT_EQ(shot.pixelColor(area.center()), QColor(Qt::blue));
+}
+
 }  // namespace

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 #include "kit/buttons/hx_hover_button.h"
+#include "platform/log/system_log.h"
 #include "platform/runloop/clock.h"
 #include "platform/runloop/run_loop.h"
 #include "share_select/fake_share_sources.h"
@@ -348,6 +350,41 @@ TEST_F(ShareSelectControllerTest, OtherTargetsTypesAndBadValuesAreIgnored) {
   settle();
   EXPECT_EQ(controller->gridView()->cells().size(), cells);
   EXPECT_TRUE(controller->isShowedShareSelect());
+}
+
+TEST_F(ShareSelectControllerTest, EscapeClosesLikeTheCloseControl) {
+  showWithSources();
+  HXShareSelectWindow* window = controller->window();
+  ASSERT_TRUE(window->isVisible());
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QCoreApplication::sendEvent(window, &other);
+  EXPECT_TRUE(window->isVisible());
+  // Escape reaches the window from whichever control has the focus.
+  window->annotationBtn()->setFocus();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->annotationBtn(), &escape);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(sources->holds, 0);  // as the close control: the redirection goes with the window
+  EXPECT_TRUE(sentWith33.empty());
+}
+
+TEST_F(ShareSelectControllerTest, DisplayWithoutPictureIsListedAndLoggedOnce) {
+  std::vector<std::string> logged;
+  halvex::platform::setSystemLogObserver([&](std::string_view line) {
+    if (line.find("failed to create bitmap") != std::string_view::npos) logged.emplace_back(line);
+  });
+  sources->displayPicturesFail = true;
+  showWithSources();
+  ASSERT_EQ(cellModel(HXShareTypeDisplay, 2)->shareType, HXShareTypeDisplay);
+  EXPECT_TRUE(controller->gridView()->cells()[0]->cellImage().isNull());
+  EXPECT_FALSE(controller->gridView()->cells()[4]->cellImage().isNull());  // windows still come
+  // Two displays failed: one line each, and none more when the next show fails again.
+  EXPECT_EQ(logged.size(), 2u);
+  controller->hideShareSelect();
+  showWithSources();
+  halvex::platform::setSystemLogObserver(nullptr);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0], "[D] share app: failed to create bitmap image rep");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Enumeration, pictures and the picker itself against real X clients, with and without a window
 // manager and a compositing manager.
 #include <gtest/gtest.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <xcb/randr.h>
-#include <sys/uio.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "platform/sources/share_sources.h"
@@ -19,6 +20,7 @@
 #include "share_select/hx_share_select_window_controller.h"
 #include "share_select/picker_window_helper.h"
 #include "share_select/share_select_grid_view.h"
+#include "share_select/source_list_builder.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -235,6 +237,182 @@ TEST_P(ShareSourcesXTest, PickerSharesTheDoubleClickedWindow) {
   EXPECT_EQ(model["title"], "Red notes");
   EXPECT_TRUE(
       waitUntil([&] { return !probe.isViewable(static_cast<xcb_window_t>(window->winId())); }));
+}
+
+// Windows as toolkits make them: a client-side decorated one (its shadow margin is not part of
+// the window), a frameless one (another desktop's type first), and icon lists whose large entry
+// comes first or last.
+TEST_P(ShareSourcesXTest, ToolkitWindowsAreListedAsTheUserSeesThem) {
+  const std::uint32_t csd = helper.createWindow("Files", kRed, 500, 250, 500, 340, false, "csd");
+  const std::uint32_t frameless =
+      helper.createWindow("Frameless", kBlue, 100, 600, 200, 150, false, "frameless");
+  const std::uint32_t bigFirst =
+      helper.createWindow("Big first", 0x00FF00, 1100, 100, 120, 100, false, "icon512+16");
+  const std::uint32_t smallFirst =
+      helper.createWindow("Small first", 0x00FF00, 1100, 300, 120, 100, false, "icon16+512");
+  ASSERT_TRUE(csd && frameless && bigFirst && smallFirst);
+  ASSERT_TRUE(waitListed(csd) && waitListed(frameless) && waitListed(bigFirst) &&
+              waitListed(smallFirst));
+
+  // The visible rectangle: 24 pixels of shadow off each side.
+  EXPECT_TRUE(waitUntil([&] { return listed(csd)->frame == QRect(524, 274, 452, 292); }))
+      << listed(csd)->frame.x() << "," << listed(csd)->frame.y() << " "
+      << listed(csd)->frame.width() << "x" << listed(csd)->frame.height();
+  EXPECT_EQ(sources->windowFrame(csd), QRect(524, 274, 452, 292));
+  EXPECT_EQ(listed(frameless)->type, "NORMAL");
+  SourceListInputs inputs;
+  inputs.contentEnable = true;
+  const SourceLists lists = buildSourceLists(inputs, sources->displays(), sources->windows());
+  EXPECT_TRUE(std::any_of(lists.cells.begin(), lists.cells.end(), [&](const CellModelPtr& m) {
+    return m->uniqueId == frameless;
+  })) << "the frameless window is offered";
+
+  // Its picture is the body alone, opaque to the corners: no black where the shadow was.
+  sources->holdRedirection();
+  QImage picture;
+  EXPECT_TRUE(waitUntil([&] {
+    picture = sources->windowPicture(csd, {400, 268}, 32).picture;
+    return !picture.isNull() && centre(picture) == kRed;
+  }));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_NEAR(static_cast<double>(picture.width()) / picture.height(), 452.0 / 292.0, 0.02);
+  for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, picture.height() - 1)}) {
+    EXPECT_EQ(picture.pixel(corner), 0xFF000000u | kRed) << corner.x() << "," << corner.y();
+  }
+  sources->releaseRedirection();
+
+  // Both icon lists give their small entry, and their large one for a larger wish.
+  for (const std::uint32_t window : {bigFirst, smallFirst}) {
+    const QImage small = sources->windowPicture(window, {400, 268}, 16).icon;
+    ASSERT_FALSE(small.isNull()) << window;
+    EXPECT_EQ(small.size(), QSize(16, 16));
+    EXPECT_EQ(small.pixel(0, 0), 0xFF000010u);
+    EXPECT_EQ(sources->windowPicture(window, {400, 268}, 32).icon.size(), QSize(512, 512));
+  }
+}
+
+// The same window in the picker: its cell on screen shows the body to its edges, and sharing it
+// sends the visible rectangle.
+TEST_P(ShareSourcesXTest, PickerShowsAndSharesAClientSideDecoratedWindowWithoutItsShadow) {
+  const std::uint32_t csd = helper.createWindow("Files", kRed, 500, 250, 500, 340, false, "csd");
+  ASSERT_TRUE(waitListed(csd));
+  std::vector<JsonValue> sent;
+  ShareSelectServices services;
+  services.sources = sources;
+  services.screenCapture = [] { return nullptr; };
+  services.sendMessageToMainApp = [&](const JsonValue& m) { sent.push_back(m); };
+  services.sendJsonWithId33 = [&](const JsonValue& m) { sent.push_back(m); };
+  services.canRecordScreen = [] { return true; };
+  HXShareSelectWindowController controller(std::move(services));
+  controller.showShareSelect();
+  controller.recieveMessage({{"ActionTarget", 4},
+                             {"ActionType", 13},
+                             {"ActionKey", 218},
+                             {"ActionValue", {false, true}}});
+  HXShareSelectWindow* window = controller.window();
+  const auto pickerId = static_cast<xcb_window_t>(window->winId());
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(pickerId); }));
+  HXShareSelectCellView* cell = nullptr;
+  for (auto* c : controller.gridView()->cells()) {
+    if (c->mTag() == csd) cell = c;
+  }
+  ASSERT_NE(cell, nullptr);
+
+  // The picture fitted in the cell's image view: 452 x 292 scaled into it, centred.
+  const QRect area = cell->imageViewFrame();
+  QSize fitted(452, 292);
+  fitted.scale(area.size(), Qt::KeepAspectRatio);
+  QRect shown(QPoint(), fitted);
+  shown.moveCenter(area.center());
+  const QRect inside = shown.adjusted(3, 3, -3, -3);
+  const auto rootPixel = [&](QPoint local) -> std::optional<std::uint32_t> {
+    const auto at = probe.rootPosition(pickerId, cell->mapTo(window, local));
+    if (!at) return std::nullopt;
+    xcb_connection_t* c = probe.connection();
+    auto* reply = xcb_get_image_reply(c,
+                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(),
+                                                    static_cast<std::int16_t>(at->x()),
+                                                    static_cast<std::int16_t>(at->y()), 1, 1, ~0u),
+                                      nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply && xcb_get_image_data_length(reply) >= 4) {
+      std::uint32_t pixel = 0;
+      std::memcpy(&pixel, xcb_get_image_data(reply), 4);
+      value = pixel & 0xFFFFFF;
+    }
+    std::free(reply);
+    return value;
+  };
+  const QPoint corners[] = {inside.topLeft(), inside.topRight(), inside.bottomLeft(),
+                            inside.bottomRight()};
+  EXPECT_TRUE(waitUntil([&] {
+    return std::all_of(std::begin(corners), std::end(corners),
+                       [&](QPoint p) { return rootPixel(p) == kRed; });
+  })) << "a corner of the picture on screen is "
+      << std::hex << rootPixel(inside.topLeft()).value_or(0);
+
+  controller._handlerCellDoubleClick(cell->model());
+  ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
+  const JsonValue model = JsonValue::parse(sent.back()["ActionValue"]["model"].get<std::string>());
+  EXPECT_EQ(model["bounds"], "{{524, 274}, {452, 292}}");
+}
+
+// The picker is on the desktop the user is on, not on every desktop, and goes along when the
+// user switches to another one.
+TEST_P(ShareSourcesXTest, PickerGoesWithTheUserToAnotherDesktop) {
+  if (!GetParam().manager) GTEST_SKIP() << "desktops need a window manager";
+  const auto desktops = probe.cardinal(probe.root(), "_NET_NUMBER_OF_DESKTOPS");
+  ASSERT_TRUE(desktops && *desktops >= 2) << "openbox offers one desktop";
+  const std::uint32_t red = helper.createWindow("Red notes", kRed, 40, 40, 300, 200);
+  ASSERT_TRUE(waitListed(red));
+  ShareSelectServices services;
+  services.sources = sources;
+  services.screenCapture = [] { return nullptr; };
+  services.sendMessageToMainApp = [](const JsonValue&) {};
+  services.sendJsonWithId33 = [](const JsonValue&) {};
+  services.canRecordScreen = [] { return true; };
+  HXShareSelectWindowController controller(std::move(services));
+  controller.showShareSelect();
+  const auto pickerId = static_cast<xcb_window_t>(controller.window()->winId());
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(pickerId); }));
+  const std::uint32_t first = probe.cardinal(probe.root(), "_NET_CURRENT_DESKTOP").value_or(0);
+  EXPECT_TRUE(waitUntil([&] { return probe.cardinal(pickerId, "_NET_WM_DESKTOP") == first; }))
+      << "on every desktop: " << probe.cardinal(pickerId, "_NET_WM_DESKTOP").value_or(0);
+
+  // The user switches, as a pager asks: the other application's window stays behind, the
+  // picker comes along and is on screen there (its title bar's white on the root).
+  const std::uint32_t second = first == 0 ? 1 : 0;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = probe.root();
+  event.type = probe.atom("_NET_CURRENT_DESKTOP");
+  event.data.data32[0] = second;
+  xcb_send_event(probe.connection(), 0, probe.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(probe.connection());
+  ASSERT_TRUE(waitUntil([&] { return !probe.isViewable(red); })) << "no desktop switch";
+  EXPECT_TRUE(waitUntil([&] {
+    return probe.cardinal(pickerId, "_NET_WM_DESKTOP") == second && probe.isViewable(pickerId);
+  }));
+  const auto title = probe.rootPosition(pickerId, QPoint(20, 10));
+  ASSERT_TRUE(title);
+  xcb_connection_t* c = probe.connection();
+  EXPECT_TRUE(waitUntil([&] {
+    auto* reply =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(),
+                                          static_cast<std::int16_t>(title->x()),
+                                          static_cast<std::int16_t>(title->y()), 1, 1, ~0u),
+                            nullptr);
+    std::uint32_t pixel = 0;
+    if (reply && xcb_get_image_data_length(reply) >= 4) {
+      std::memcpy(&pixel, xcb_get_image_data(reply), 4);
+    }
+    std::free(reply);
+    return (pixel & 0xFFFFFF) == 0xFFFFFF;
+  }));
 }
 
 std::string setupName(const ::testing::TestParamInfo<Setup>& info) {

@@ -33,6 +33,9 @@ class FakeDistributedNotificationCenter final : public platform::DistributedNoti
   void deliver(const std::string& name, const std::string& object,
                const platform::UserInfo& userInfo);
   std::size_t observerCount() const { return observers_.size(); }
+  std::string currentSender() const override { return sender; }
+  // Named as the sender of every notification delivered.
+  std::string sender = ":1.1";
 
  private:
   struct Entry {

@@ -91,6 +91,9 @@ class FakeMessagePortService final : public platform::MessagePortService {
   platform::CreateResult createLocal(const std::string& name,
                                      platform::LocalPort::Callback callback) override;
   std::shared_ptr<platform::RemotePort> connectRemote(const std::string& name) override;
+  std::optional<int> requestPeerProcessId() const override { return requestPeerPid; }
+  // The process named as the sender of every request delivered on the local port.
+  std::optional<int> requestPeerPid;
 
  private:
   // Lets a port that outlives the service skip clearing lastLocal.

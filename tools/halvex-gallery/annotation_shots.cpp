@@ -101,6 +101,8 @@ void addShots(ShotList& shots) {
                            {kActionValue, 1}});
          t.saveAction();
        }},
+      // No cover to read here: the save fails and says so in the tip's place.
+      {"save-failed", [](auto& t) { t.saveAction(); }},
   };
   for (const ToolbarState& state : states) {
     shots.push_back({std::string("HXToolbarWindowController-") + state.name, [state] {

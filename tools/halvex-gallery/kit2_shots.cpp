@@ -1,6 +1,9 @@
 // Shots of the microphone button, the labels, badge and tooltip, the hold-space overlay, the
 // recording menu, the network bubble, the spinner and the load-failure view, each state.
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QImage>
+#include <QLabel>
 #include <chrono>
 #include <functional>
 
@@ -281,11 +284,11 @@ void addMenuShots(ShotList& shots) {
                        menu->addToView(host.get());
                        menu->move(8, 8);
                        if (shot.hoverLocal) {
-                         // The row's own hover look, as the pointer would give it.
-                         QWidget* row = menu->childAt(10, 10);
-                         if (row)
-                           halvex::platform::setViewBackgroundColor(
-                               row, HXColor::Color()(0x44B5FF, 0.8f));
+                         // The pointer over the local row: the row takes its own hover look.
+                         QWidget* row = menu->localRecordingLabel()->parentWidget();
+                         const QPointF at(row->width() / 2.0, row->height() / 2.0);
+                         QEnterEvent enter(at, at, row->mapToGlobal(at));
+                         QCoreApplication::sendEvent(row, &enter);
                        }
                        return host;
                      }});

@@ -29,7 +29,8 @@ void settle() {
 // Holds a controller fed from a private byte area and draws its window.
 class WindowShot : public QWidget {
  public:
-  explicit WindowShot(int count) : area_(new std::uint8_t[layout::kSegmentSize]()) {
+  explicit WindowShot(int count, const char* firstName = "Ada Lovelace")
+      : area_(new std::uint8_t[layout::kSegmentSize]()) {
     LittleWindowServices services;
     services.send = [](const JsonValue&) {};
     services.openArea = [this] {
@@ -38,7 +39,7 @@ class WindowShot : public QWidget {
     services.useDisplayLink = false;
     controller_ = std::make_unique<HXMoreLittleWC>(services);
     halvex::little_window::VideoAreaWriter writer(area_.get());
-    const char* names[4] = {"Ada Lovelace", "Grace Hopper", "Linus", "Margaret Hamilton"};
+    const char* names[4] = {firstName, "Grace Hopper", "Linus", "Margaret Hamilton"};
     for (int slot = 0; slot < 4; ++slot) {
       SlotFlags flags;
       flags.isAudioMute = slot == 1;
@@ -114,6 +115,29 @@ const GalleryRegistrar kRegistrar([](ShotList& shots) {
   shots.push_back({"HXMoreLittleWC-mini", [] {
                      auto shot = std::make_unique<WindowShot>(4);
                      shot->controller()._miniAction();
+                     shot->finish(false);
+                     return std::unique_ptr<QWidget>(std::move(shot));
+                   }});
+  shots.push_back({"HXMoreLittleWC-long-name", [] {
+                     auto shot = std::make_unique<WindowShot>(
+                         4, "Bartholomew Alexander Fitzgerald-Montgomery of the Northern Office");
+                     shot->finish(false);
+                     return std::unique_ptr<QWidget>(std::move(shot));
+                   }});
+  shots.push_back({"HXMoreLittleWC-mic-alert", [] {
+                     auto shot = std::make_unique<WindowShot>(1);
+                     shot->controller().recieveMessage(
+                         keyed(209, JsonValue::array({true, false, true, false})));
+                     shot->controller()._micAction();
+                     shot->finish(false);
+                     return std::unique_ptr<QWidget>(std::move(shot));
+                   }});
+  shots.push_back({"HXMoreLittleWC-mic-alert-mini", [] {
+                     auto shot = std::make_unique<WindowShot>(1);
+                     shot->controller()._miniAction();
+                     shot->controller().recieveMessage(
+                         keyed(209, JsonValue::array({true, false, false, false})));
+                     shot->controller()._micAction();
                      shot->finish(false);
                      return std::unique_ptr<QWidget>(std::move(shot));
                    }});

@@ -7,6 +7,8 @@
 //   --fallback      post through the D-Bus fallback instead of the port
 //   --id N          message id of the requests (default 1)
 //   --linger MS     keep listening this long after the last send
+//   --timeout S     wait this long for each reply (default 10; the sharing warning answers only
+//                   when the user closes it)
 //   --interval MS   pause this long after each send (for a level that moves, strokes one by one)
 //   --repeat        with --interval: start again after the last message, until stopped
 //   --video N       write test-pattern video into N slots (1 to 4) of the shared video area
@@ -17,10 +19,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
 #include "peer.h"
+#include "platform/dbus/session_bus_presence.h"
 #include "video_pattern.h"
 
 namespace {
@@ -33,6 +37,8 @@ void addLines(std::istream& in, std::vector<std::string>& messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the companion: without a session bus, no bus daemon is launched (--fallback then fails).
+  halvex::platform::prepareSessionBus();
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
   parser.setApplicationDescription("Stand-in main client for halvex-subapp.");
@@ -43,6 +49,7 @@ int main(int argc, char** argv) {
       {"file", "Send each line of <file>.", "file"},
       {"id", "Message id of the requests.", "id", "1"},
       {"linger", "Milliseconds to keep listening after the last send.", "ms", "0"},
+      {"timeout", "Seconds to wait for each reply.", "s", "10"},
       {"interval", "Milliseconds to wait after each send.", "ms"},
       {"repeat", "With --interval: send the messages again and again until stopped."},
       {"video", "Write test-pattern video into <n> slots of the video area.", "n"},
@@ -62,6 +69,13 @@ int main(int argc, char** argv) {
   options.fallback = parser.isSet("fallback");
   options.messageId = parser.value("id").toInt();
   options.linger = std::chrono::milliseconds(parser.value("linger").toInt());
+  bool timeoutRead = false;
+  const double timeoutSeconds = parser.value("timeout").toDouble(&timeoutRead);
+  if (!timeoutRead || timeoutSeconds <= 0 || timeoutSeconds > 86400) {
+    std::cerr << "--timeout needs a number of seconds (more than 0, at most 86400)\n";
+    return 2;
+  }
+  options.replyTimeout = std::chrono::milliseconds(std::llround(timeoutSeconds * 1000));
   options.slowReplyTo = parser.value("slow-reply").toStdString();
   options.slowReplyDelay = std::chrono::milliseconds(parser.value("slow-reply-ms").toInt());
   if (parser.isSet("file")) {

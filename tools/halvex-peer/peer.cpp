@@ -1,11 +1,34 @@
 #include "peer.h"
 
+#include <fmt/format.h>
+
 #include <QTimer>
 
 #include "platform/runloop/run_loop.h"
 #include "shell/link/link_constants.h"
 
 using namespace halvex;
+
+std::string describeFailure(platform::SendStatus status, std::chrono::milliseconds replyTimeout) {
+  switch (status) {
+    case platform::SendStatus::Success:
+      return "sent";
+    case platform::SendStatus::SendTimeout:
+      return "the companion did not take the request within 1 s";
+    case platform::SendStatus::ReplyTimeout:
+      return fmt::format(
+          "no reply within {:g} s (a request that waits for the user, such as the sharing "
+          "warning, is answered only when its window closes: see --timeout)",
+          double(replyTimeout.count()) / 1000);
+    case platform::SendStatus::InvalidPort:
+      return "the companion's port is closed";
+    case platform::SendStatus::TransportError:
+      return "the connection to the companion failed";
+    case platform::SendStatus::BecameInvalid:
+      return "the companion hung up before it replied (did it exit?)";
+  }
+  return "unknown failure";
+}
 
 Peer::Peer(PeerOptions options, std::ostream& out)
     : options_(std::move(options)),
@@ -99,7 +122,8 @@ bool Peer::sendOne(const std::string& text) {
   const platform::SendOutcome outcome =
       port->send(options_.messageId, text, std::chrono::seconds(1), options_.replyTimeout);
   if (outcome.status != platform::SendStatus::Success) {
-    out_ << "send failed: " << outcome.code() << std::endl;
+    out_ << "send failed: " << describeFailure(outcome.status, options_.replyTimeout) << " ("
+         << outcome.code() << ")" << std::endl;
     return false;
   }
   out_ << "reply: " << outcome.reply.value_or(std::string()) << std::endl;

@@ -25,6 +25,10 @@ struct PeerOptions {
   std::chrono::milliseconds slowReplyDelay{0};
 };
 
+// What a failed send means, in words.
+std::string describeFailure(halvex::platform::SendStatus status,
+                            std::chrono::milliseconds replyTimeout);
+
 class Peer {
  public:
   Peer(PeerOptions options, std::ostream& out);

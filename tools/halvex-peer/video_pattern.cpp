@@ -32,8 +32,9 @@ bool VideoPattern::start(int slotCount) {
   }
   writer.setLocalMirrored(true);
   writer.setVideoCount(slots_);
-  // About the rate a meeting's video arrives at.
-  timer_.setInterval(66);
+  // The rate a meeting's camera video arrives at.
+  timer_.setInterval(33);
+  timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { writeFrames(); });
   timer_.start();
   std::cout << "writing test video into " << slots_ << " slot(s) of area " << result.segmentId
@@ -46,9 +47,9 @@ void VideoPattern::writeFrames() {
   ++frame_;
   const int speaker = static_cast<int>((frame_ / 45) % static_cast<std::uint32_t>(slots_));
   for (int slot = 0; slot < slots_; ++slot) {
-    // Slots 0 and 1 take 640 x 360, slots 2 and 3 at most 350,000 bytes: 320 x 180.
-    const int width = slot < 2 ? 640 : 320;
-    const int height = slot < 2 ? 360 : 180;
+    // Slots 0 and 1 take 1280 x 720, slots 2 and 3 at most 350,000 bytes: 640 x 360.
+    const int width = slot < 2 ? 1280 : 640;
+    const int height = slot < 2 ? 720 : 360;
     writer.writeFrame(slot,
                       halvex::little_window::colourBarsI420(width, height, frame_ + 100u * slot),
                       width, height, 0);

@@ -50,8 +50,12 @@ std::optional<PairOffset> endPairOffset(StrokePoint previous, StrokePoint next, 
   if (!(length >= kDegenerateLength)) return std::nullopt;
   double scale = widening.halfWidth / length;
   if (reversed) scale = -scale;
-  return PairOffset{static_cast<float>(v.x * scale),
-                    static_cast<float>(v.y * scale * widening.aspect)};
+  const PairOffset offset{static_cast<float>(v.x * scale),
+                          static_cast<float>(v.y * scale * widening.aspect)};
+  // Points far out of the view (a peer's stroke may hold any finite number) overflow the single
+  // precision steps: such a pair is skipped like a degenerate one, never written as NaN.
+  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return std::nullopt;
+  return offset;
 }
 
 JoinPair joinPairOffset(StrokePoint p, StrokePoint prev, StrokePoint next,
@@ -74,8 +78,10 @@ JoinPair joinPairOffset(StrokePoint p, StrokePoint prev, StrokePoint next,
   }
   const double mitre = std::clamp(1 / sine, -kMitreLimit, kMitreLimit);
   const double k = widening.halfWidth * mitre / toMid;
-  return {JoinPair::Kind::Mitre, PairOffset{static_cast<float>(k * (m.x - p.x)),
-                                            static_cast<float>(k * widening.aspect * (m.y - p.y))}};
+  const PairOffset offset{static_cast<float>(k * (m.x - p.x)),
+                          static_cast<float>(k * widening.aspect * (m.y - p.y))};
+  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return {};
+  return {JoinPair::Kind::Mitre, offset};
 }
 
 }  // namespace halvex::annotation

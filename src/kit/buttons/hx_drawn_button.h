@@ -49,6 +49,9 @@ class HXDrawnButton : public QWidget, public HXPressable {
   // Press by assistive technology: reports a click like a completed press inside the control.
   bool accessibilityPress() override;
 
+  // The outline the fill covers, in the control's coordinates (a window shape follows it).
+  QPainterPath filledOutline() const { return outline(); }
+
  signals:
   // The action: emitted on a later turn of the main run loop in its default mode.
   void clicked();

@@ -116,9 +116,7 @@ QSize HXImageButton::sizeHint() const {
       .expandedTo({24, 24});
 }
 
-void HXImageButton::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
+HXImageButton::ContentPlacement HXImageButton::placeContent() const {
   const QRectF bounds = rect();
   const QSizeF imageSize = shownImage_.isNull() ? QSizeF() : shownImage_.deviceIndependentSize();
   const bool hasCaption = !text().isEmpty() && imagePosition_ != HXImagePosition::ImageOnly;
@@ -126,26 +124,33 @@ void HXImageButton::paintEvent(QPaintEvent*) {
   const QSizeF captionSize =
       hasCaption ? QSizeF(metrics.horizontalAdvance(text()), metrics.height()) : QSizeF();
 
-  QRectF imageRect, captionRect;
+  ContentPlacement placement;
+  placement.captionText = hasCaption ? text() : QString();
+  const qreal gap = imageSize.isEmpty() || !hasCaption ? 0 : kImageCaptionGap;
   if (imagePosition_ == HXImagePosition::ImageLeft) {
-    const qreal gap = imageSize.isEmpty() || !hasCaption ? 0 : kImageCaptionGap;
     const qreal x = (bounds.width() - imageSize.width() - gap - captionSize.width()) / 2;
-    imageRect = QRectF(QPointF(x, (bounds.height() - imageSize.height()) / 2), imageSize);
-    captionRect =
+    placement.image = QRectF(QPointF(x, (bounds.height() - imageSize.height()) / 2), imageSize);
+    placement.caption =
         QRectF(QPointF(x + imageSize.width() + gap, (bounds.height() - captionSize.height()) / 2),
                captionSize);
   } else {
-    const qreal gap = imageSize.isEmpty() || !hasCaption ? 0 : kImageCaptionGap;
     const qreal y = (bounds.height() - imageSize.height() - gap - captionSize.height()) / 2;
-    imageRect = QRectF(QPointF((bounds.width() - imageSize.width()) / 2, y), imageSize);
-    captionRect =
+    placement.image = QRectF(QPointF((bounds.width() - imageSize.width()) / 2, y), imageSize);
+    placement.caption =
         QRectF(QPointF((bounds.width() - captionSize.width()) / 2, y + imageSize.height() + gap),
                captionSize);
   }
-  if (!shownImage_.isNull()) p.drawPixmap(imageRect, shownImage_, shownImage_.rect());
-  if (hasCaption) {
+  return placement;
+}
+
+void HXImageButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const ContentPlacement placement = placeContent();
+  if (!shownImage_.isNull()) p.drawPixmap(placement.image, shownImage_, shownImage_.rect());
+  if (!placement.captionText.isEmpty()) {
     p.setPen(captionColor_.isValid() ? captionColor_ : palette().color(QPalette::ButtonText));
     p.setFont(font());
-    p.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+    p.drawText(placement.caption, Qt::AlignCenter | Qt::TextSingleLine, placement.captionText);
   }
 }

@@ -58,6 +58,15 @@ class HXImageButton : public QAbstractButton, public HXPressable {
   void setMouseEnteredStored(bool entered) { mouseEntered_ = entered; }
   // The caption font; a button that fixes its caption size sets it here.
   void setCaptionFont(const QFont& font);
+
+  // Where the image and the caption go in the current bounds, and the caption as shown.
+  struct ContentPlacement {
+    QRectF image;
+    QRectF caption;
+    QString captionText;
+  };
+  // By default the image and the caption are centred together, each at its natural size.
+  virtual ContentPlacement placeContent() const;
   void setShownFill(const QColor& color);
 
   bool hitButton(const QPoint& pos) const override;

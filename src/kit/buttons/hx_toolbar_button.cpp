@@ -3,11 +3,9 @@
 #include <QMouseEvent>
 
 #include "kit/buttons/toolbar_caption_colors.h"
-#include "platform/view/system_font.h"
+#include "kit/buttons/toolbar_caption_layout.h"
 
-namespace {
-constexpr qreal kCaptionSize = 10;
-}  // namespace
+namespace toolbar_caption = halvex::kit::toolbar_caption;
 
 HXToolbarButton::HXToolbarButton(QWidget* parent) : HXImageButton(parent) {
   setImagePosition(HXImagePosition::ImageAbove);
@@ -54,25 +52,34 @@ void HXToolbarButton::mouseReleaseEvent(QMouseEvent* event) {
   updateButtonProerties();
 }
 
+HXImageButton::ContentPlacement HXToolbarButton::placeContent() const {
+  // Without a caption the icon keeps the middle of the button.
+  if (imagePosition() != HXImagePosition::ImageAbove || text().isEmpty())
+    return HXImageButton::placeContent();
+  const QPixmap image = shownImage();
+  const toolbar_caption::Placement placed =
+      toolbar_caption::place(size(), image.isNull() ? QSizeF() : image.deviceIndependentSize());
+  return {placed.icon, placed.caption, toolbar_caption::shownCaption(text(), width())};
+}
+
 void HXToolbarButton::updateButtonProerties() {
   auto apply = [this](const QPixmap& image, const QColor& fill, const QColor& caption) {
     if (!image.isNull()) setShownImage(image);
     if (fill.isValid()) setShownFill(fill);
-    setCaptionFont(halvex::platform::systemFont(kCaptionSize));
+    setCaptionFont(toolbar_caption::font());
     setTitleColor(caption);
   };
   if (!myEnable_) {
-    apply(disableImage_, disableColor_, halvex::kit::toolbar_caption::kDisabled);
+    apply(disableImage_, disableColor_, toolbar_caption::kDisabled);
   } else if (mouseEntered()) {
-    QColor caption = halvex::kit::toolbar_caption::kHover;
+    QColor caption = toolbar_caption::kHover;
     if (hasMuteState_)
-      caption = isMuted_ ? halvex::kit::toolbar_caption::kMutedHover
-                         : halvex::kit::toolbar_caption::kHover;
+      caption = isMuted_ ? toolbar_caption::kMutedHover : toolbar_caption::kHover;
     else if (titleHoverColor_.isValid())
       caption = titleHoverColor_;
     apply(hoverImage_, hoverColor_, caption);
   } else {
-    apply(normalImage_, normalColor_, halvex::kit::toolbar_caption::kNormal);
+    apply(normalImage_, normalColor_, toolbar_caption::kNormal);
   }
   update();
 }

@@ -5,6 +5,9 @@
 // An icon with a caption under it. States, in precedence: disabled (own flag off), hover, normal.
 // The caption is 10 px: #A9A9A9 disabled; #D3D3D3 normal; hovered, #FF7B7B for a muted button with
 // a muted state, else #62BCFF (or the button's own hover colour when it has no muted state).
+// Icon and caption follow the toolbar's one caption layout (toolbar_caption_layout.h); a caption
+// wider than the button is cut at its tail with an ellipsis, so the bar sizes its buttons with
+// toolbar_caption::fittingWidth.
 class HXToolbarButton : public HXImageButton {
   Q_OBJECT
 
@@ -43,6 +46,7 @@ class HXToolbarButton : public HXImageButton {
 
  protected:
   bool canAct() const override { return myEnable_; }
+  ContentPlacement placeContent() const override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
 

@@ -13,7 +13,6 @@ using namespace halvex::kit;
 namespace {
 constexpr int kRowHeight = 34;
 constexpr int kMenuPadding = 4;
-constexpr qreal kContainerRadius = 3.0;
 constexpr qreal kLabelFontSize = 12;
 }  // namespace
 

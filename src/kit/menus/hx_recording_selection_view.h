@@ -20,6 +20,9 @@ class HXRecordingSelectionView : public QWidget {
   Q_OBJECT
 
  public:
+  // The rounding of the menu's corners.
+  static constexpr qreal kContainerRadius = 3.0;
+
   // Called with (HXRecordingType, start) when the user starts or stops a recording.
   using OperationHandler = std::function<void(std::uint64_t type, bool start)>;
 

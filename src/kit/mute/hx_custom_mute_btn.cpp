@@ -6,20 +6,14 @@
 #include <cmath>
 
 #include "kit/buttons/toolbar_caption_colors.h"
-#include "kit/labels/label_geometry.h"
-#include "kit/labels/label_text.h"
+#include "kit/buttons/toolbar_caption_layout.h"
 #include "kit/mute/mic_level.h"
 #include "platform/view/hover_region.h"
 #include "platform/view/implicit_animation.h"
 #include "shell/bundle/bundle.h"
 
-using halvex::kit::fromBottomUp;
-
 namespace {
 
-constexpr qreal kCaptionHeight = 15;
-constexpr qreal kCaptionFontSize = 10;
-constexpr qreal kIconAboveCaption = 18;  // icon bottom above the layout's base line
 constexpr qreal kCapsuleWidth = 9;
 constexpr qreal kCapsuleHeight = 15;
 constexpr qreal kCapsuleRaise = 3;  // capsule centre above the icon's centre
@@ -35,18 +29,7 @@ HXCustomMuteBtn::HXCustomMuteBtn(QWidget* parent) : QWidget(parent) {
 
 void HXCustomMuteBtn::awakeFromNib() {
   myEnable_ = true;
-  const QSizeF icon = halvex::bundle::imageNamed(QStringLiteral("MuteMic")).deviceIndependentSize();
-  const qreal w = width(), h = height();
-  const qreal x0 = std::trunc((w - icon.width()) / 2);
-  const qreal base = std::trunc((h - icon.height() - kCaptionHeight) / 2);
-  captionRect_ = fromBottomUp(QRectF(0, base - 2, w, kCaptionHeight), h);
-  iconRect_ = fromBottomUp(QRectF(QPointF(x0, base + kIconAboveCaption), icon), h);
-  const QPointF capsuleCentre(x0 + icon.width() / 2,
-                              base + kIconAboveCaption + icon.height() / 2 + kCapsuleRaise);
-  capsuleRect_ =
-      fromBottomUp(QRectF(capsuleCentre.x() - kCapsuleWidth / 2,
-                          capsuleCentre.y() - kCapsuleHeight / 2, kCapsuleWidth, kCapsuleHeight),
-                   h);
+  iconSize_ = halvex::bundle::imageNamed(QStringLiteral("MuteMic")).deviceIndependentSize();
   capsuleShown_ = true;
   barTarget_ = barPresented_ = 0;
   if (!hover_) {
@@ -55,6 +38,23 @@ void HXCustomMuteBtn::awakeFromNib() {
   }
   built_ = true;
   update();
+}
+
+// The parts follow the current size (the bar widens the button to its caption, also while it is
+// hidden, when no resize event arrives): the toolbar's caption layout, so the caption stands on
+// the same line as its neighbours' captions.
+QRectF HXCustomMuteBtn::iconRect() const {
+  return halvex::kit::toolbar_caption::place(size(), iconSize_).icon;
+}
+
+QRectF HXCustomMuteBtn::captionRect() const {
+  return halvex::kit::toolbar_caption::place(size(), iconSize_).caption;
+}
+
+QRectF HXCustomMuteBtn::capsuleRect() const {
+  const QPointF centre = iconRect().center() - QPointF(0, kCapsuleRaise);
+  return QRectF(centre.x() - kCapsuleWidth / 2, centre.y() - kCapsuleHeight / 2, kCapsuleWidth,
+                kCapsuleHeight);
 }
 
 void HXCustomMuteBtn::updateVolumeViewValue(std::int64_t level) {
@@ -129,31 +129,30 @@ void HXCustomMuteBtn::paintEvent(QPaintEvent*) {
   if (shownBackground_.isValid()) painter.fillRect(rect(), shownBackground_);
   if (!built_) return;
 
-  if (!shownImage_.isNull()) painter.drawPixmap(iconRect_, shownImage_, QRectF(shownImage_.rect()));
+  const QRectF iconRect = this->iconRect();
+  const QRectF capsuleRect = this->capsuleRect();
+  if (!shownImage_.isNull()) painter.drawPixmap(iconRect, shownImage_, QRectF(shownImage_.rect()));
 
   if (capsuleShown_) {
     QPainterPath capsule;
-    capsule.addRoundedRect(capsuleRect_, kCapsuleWidth / 2, kCapsuleWidth / 2);
+    capsule.addRoundedRect(capsuleRect, kCapsuleWidth / 2, kCapsuleWidth / 2);
     painter.fillPath(capsule, QColor(255, 255, 255, qRound(0.8 * 255)));
     // Grows from the capsule's bottom; the capsule clips what stands above it.
     const qreal bar = barPresented_;
     if (bar > 0) {
       painter.save();
       painter.setClipPath(capsule);
-      painter.fillRect(QRectF(capsuleRect_.left(), capsuleRect_.bottom() - bar, kCapsuleWidth, bar),
+      painter.fillRect(QRectF(capsuleRect.left(), capsuleRect.bottom() - bar, kCapsuleWidth, bar),
                        kLevelBarColour);
       painter.restore();
     }
   }
 
-  halvex::kit::LabelText caption;
-  caption.text = captionText_;
-  caption.color = captionColor_;
-  caption.fontSize = kCaptionFontSize;
-  caption.alignment = halvex::kit::TextAlignmentCode::Center;
-  const QSizeF text = halvex::kit::naturalTextSize(caption);
-  QRectF textRect = captionRect_;
-  textRect.setTop(captionRect_.top() + (captionRect_.height() - text.height()) / 2);
-  textRect.setHeight(text.height());
-  halvex::kit::drawLabelText(painter, textRect, caption);
+  if (!captionText_.isEmpty()) {
+    // Drawn as the toolbar buttons draw theirs, so the row's captions share one baseline.
+    painter.setPen(captionColor_);
+    painter.setFont(halvex::kit::toolbar_caption::font());
+    painter.drawText(captionRect(), Qt::AlignCenter | Qt::TextSingleLine,
+                     halvex::kit::toolbar_caption::shownCaption(captionText_, width()));
+  }
 }

@@ -23,7 +23,8 @@ class HXCustomMuteBtnDelegate {
 // The content bar's microphone control: an icon, a caption under it and, over the icon, a small
 // white capsule with a blue bar that follows the live microphone level. A press is reported to
 // the delegate at once (on mouse down). Its layout builder sizes it and then calls awakeFromNib(),
-// which builds the parts for that size. Main thread only.
+// which builds the parts; they follow later resizes. Icon and caption stand where the toolbar
+// buttons put theirs (toolbar_caption_layout.h). Main thread only.
 class HXCustomMuteBtn : public QWidget {
  public:
   explicit HXCustomMuteBtn(QWidget* parent = nullptr);
@@ -91,15 +92,16 @@ class HXCustomMuteBtn : public QWidget {
   double levelBarHeight() const { return barTarget_; }
   double presentedLevelBarHeight() const { return barPresented_; }
   // The parts' places after awakeFromNib (top-left coordinates of the view).
-  QRectF iconRect() const { return iconRect_; }
-  QRectF captionRect() const { return captionRect_; }
-  QRectF capsuleRect() const { return capsuleRect_; }
+  QRectF iconRect() const;
+  QRectF captionRect() const;
+  QRectF capsuleRect() const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+
   bool built_ = false;
   bool myEnable_ = false;
   bool mouseEntered_ = false;
@@ -117,6 +119,7 @@ class HXCustomMuteBtn : public QWidget {
   bool capsuleShown_ = false;
   double barTarget_ = 0;
   double barPresented_ = 0;
-  QRectF iconRect_, captionRect_, capsuleRect_;
+  QSizeF iconSize_;
+
   halvex::platform::HoverRegion* hover_ = nullptr;
 };

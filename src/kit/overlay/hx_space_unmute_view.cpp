@@ -149,6 +149,10 @@ qreal HXSpaceUnmuteView::textPixelSize() const {
   return halvex::kit::kitIsBaseOfCurrentLanguage() ? kEnglishTextFontSize : kTextFontSize;
 }
 
+QFont HXSpaceUnmuteView::textFont() const {
+  return halvex::platform::boldSystemFont(textPixelSize());
+}
+
 void HXSpaceUnmuteView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -175,9 +179,7 @@ void HXSpaceUnmuteView::paintEvent(QPaintEvent*) {
 
   const QRectF textRect =
       fromBottomUp(QRectF(0, kTextLayerY, kSizeHeight, kTextLayerHeight), kSizeHeight);
-  QFont font = halvex::platform::boldSystemFont(textPixelSize());
-  font.setFamily(QStringLiteral("Helvetica"));
-  painter.setFont(font);
+  painter.setFont(textFont());
   painter.setPen(HXColor::HexStrToColor()(QString::fromLatin1(kTextColor), 1.0f));
   painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QPointF>
 #include <QPointer>
@@ -49,6 +50,9 @@ class HXSpaceUnmuteView : public QWidget {
   std::int64_t volume() const { return volume_; }
   qreal scaleFactor() const { return scale_; }
   qreal textPixelSize() const;
+  // The desktop's bold font at textPixelSize(), as every other text of the program: a family
+  // asked for by name (the designers' Helvetica) is whatever fontconfig substitutes for it.
+  QFont textFont() const;
   QString text() const { return text_; }
 
   static constexpr qreal kSizeHeight = 108.0;

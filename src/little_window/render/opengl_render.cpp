@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace HXRender {
@@ -78,8 +79,6 @@ OpenGLRender::OpenGLRender()
     : vertices_(kDefaultVertices),
       texCoords_(textureCoordinates(0, false)),
       invalidLine_(0, "OpenGLRender " + addressText(this) + " draw invalid"),
-      verticalLine_(0, "OpenGLRender " + addressText(this) + " vertical video"),
-      unsupportedLine_(0, "OpenGLRender " + addressText(this) + " unsupported rotation"),
       drawErrorLine_(0, "OpenGLRender " + addressText(this) + " draw failed") {}
 
 OpenGLRender::~OpenGLRender() {
@@ -90,6 +89,17 @@ void OpenGLRender::print(const std::string& line) {
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+void OpenGLRender::printRotationLine(std::optional<RotationLine>& line, const char* text,
+                                     int rotation) {
+  // One line per turn value, at its first draw and then at most once a minute while it lasts.
+  if (!line || line->rotation != rotation)
+    line.emplace(RotationLine{
+        rotation, halvex::little_window::RepeatLimitedLog(
+                      0, fmt::format("OpenGLRender {} {}{}", static_cast<const void*>(this), text,
+                                     rotation))});
+  printLimited(line->gate);
 }
 
 void OpenGLRender::printLimited(halvex::little_window::RepeatLimitedLog& gate) {
@@ -188,6 +198,15 @@ bool OpenGLRender::init() {
     glDeleteShader(fragment);
     return false;
   }
+  glValidateProgram(program);
+  glGetProgramiv(program, GL_VALIDATE_STATUS, &status);
+  if (!status) {
+    getProgramLog(program, " val failed");
+    glDeleteProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return false;
+  }
   glUseProgram(program);
   print(fmt::format("OpenGLRender {} build programe ok", self));
   positionLocation_ = glGetAttribLocation(program, "position");
@@ -222,11 +241,16 @@ void OpenGLRender::cleanUp() {
     checkError(steps[i]);
   }
   program_ = vertexShader_ = fragmentShader_ = 0;
+  for (TextureSize& size : textureSizes_) size = {};
   initialized_ = false;
 }
 
 void OpenGLRender::resize(unsigned int width, unsigned int height) {
-  glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  resizeAt(0, 0, width, height);
+}
+
+void OpenGLRender::resizeAt(int x, int y, unsigned int width, unsigned int height) {
+  glViewport(x, y, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
   viewportWidth_ = width;
   viewportHeight_ = height;
 }
@@ -236,7 +260,7 @@ void OpenGLRender::clearToBlack() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool OpenGLRender::draw(const RenderFrame* frame, bool isContent) {
+bool OpenGLRender::draw(const RenderFrame* frame, bool isContent, bool upload) {
   // A view with no area has nothing to show and a zero aspect would divide by zero.
   if (viewportWidth_ == 0 || viewportHeight_ == 0) return false;
   if (!initialized_ || !frame || !frameFits(*frame, maxTextureSize_)) {
@@ -247,10 +271,10 @@ bool OpenGLRender::draw(const RenderFrame* frame, bool isContent) {
   ++drawCount_;
   std::uint16_t rotation = frame->rotation;
   if (rotation > 3) {
-    printLimited(unsupportedLine_);
+    printRotationLine(unsupportedLine_, "unsupported r=", rotation);
     rotation = 0;  // a turn we do not know is drawn upright
   } else if (rotation == 1 || rotation == 3) {
-    printLimited(verticalLine_);
+    printRotationLine(verticalLine_, "vertical video, r=", rotation);
   }
   texCoords_ = textureCoordinates(rotation, frame->mirror);
   const bool turned = rotation == 1 || rotation == 3;
@@ -263,10 +287,14 @@ bool OpenGLRender::draw(const RenderFrame* frame, bool isContent) {
   const auto position = static_cast<GLuint>(positionLocation_);
   const auto texcoord = static_cast<GLuint>(texcoordLocation_);
   glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, vertices_.data());
-  glEnableVertexAttribArray(position);
-  glVertexAttribPointer(texcoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords_.data());
-  glEnableVertexAttribArray(texcoord);
   if (checkError("opengl create vertices fail")) return printLimited(drawErrorLine_), false;
+  glEnableVertexAttribArray(position);
+  if (checkError("opengl enable vertex array fail")) return printLimited(drawErrorLine_), false;
+  glVertexAttribPointer(texcoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords_.data());
+  if (checkError("opengl create coord fail")) return printLimited(drawErrorLine_), false;
+  glEnableVertexAttribArray(texcoord);
+  if (checkError("opengl enable vertex array coord fail"))
+    return printLimited(drawErrorLine_), false;
 
   clearToBlack();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -276,12 +304,29 @@ bool OpenGLRender::draw(const RenderFrame* frame, bool isContent) {
   const std::uint8_t* planes[3] = {frame->data, frame->data + luma, frame->data + luma * 5 / 4};
   const GLsizei widths[3] = {w, w / 2, w / 2};
   const GLsizei heights[3] = {h, h / 2, h / 2};
+  static constexpr const char* kActiveSteps[3] = {"opengl active y fail", "opengl active u fail",
+                                                  "opengl active v fail"};
+  static constexpr const char* kUploadSteps[3] = {"opengl tex y data fail",
+                                                  "opengl tex u data fail", "opengl tex v fail"};
   for (int unit = 0; unit < 3; ++unit) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    if (checkError(kActiveSteps[unit])) return printLimited(drawErrorLine_), false;
     glBindTexture(GL_TEXTURE_2D, textures_[unit]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, widths[unit], heights[unit], 0, GL_LUMINANCE,
-                 GL_UNSIGNED_BYTE, planes[unit]);
-    if (checkError("opengl tex data fail")) return printLimited(drawErrorLine_), false;
+    TextureSize& held = textureSizes_[unit];
+    if (!upload && held.width == widths[unit] && held.height == heights[unit]) continue;
+    if (held.width == widths[unit] && held.height == heights[unit]) {
+      // Same size as the last frame: the texture's storage is reused, only its pixels change.
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, widths[unit], heights[unit], GL_LUMINANCE,
+                      GL_UNSIGNED_BYTE, planes[unit]);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, widths[unit], heights[unit], 0, GL_LUMINANCE,
+                   GL_UNSIGNED_BYTE, planes[unit]);
+      held = {widths[unit], heights[unit]};
+    }
+    if (checkError(kUploadSteps[unit])) {
+      held = {};  // the storage is unknown after a failed upload: the next one allocates afresh
+      return printLimited(drawErrorLine_), false;
+    }
   }
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   if (checkError("opengl draw array fail")) return printLimited(drawErrorLine_), false;

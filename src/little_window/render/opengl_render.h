@@ -2,6 +2,7 @@
 
 #include <QOpenGLFunctions>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "little_window/render/render_frame.h"
@@ -22,9 +23,13 @@ class OpenGLRender : protected QOpenGLFunctions {
 
   virtual bool init();
   virtual void resize(unsigned int width, unsigned int height);
+  // The same with the viewport's lower-left corner at (x, y): a tile's place on a surface that
+  // several tiles share.
+  void resizeAt(int x, int y, unsigned int width, unsigned int height);
   // Draws the frame, or opaque black for a frame that cannot be drawn; false when nothing valid
-  // was drawn.
-  virtual bool draw(const RenderFrame* frame, bool isContent);
+  // was drawn. With `upload` false the frame is the one the textures already hold (the surface is
+  // redrawn for another tile) and is drawn from them.
+  virtual bool draw(const RenderFrame* frame, bool isContent, bool upload = true);
 
   std::uint64_t drawCount() const { return drawCount_; }
   const Quad& vertices() const { return vertices_; }
@@ -41,6 +46,11 @@ class OpenGLRender : protected QOpenGLFunctions {
   bool checkError(const char* step);
   void print(const std::string& line);
   void printLimited(halvex::little_window::RepeatLimitedLog& gate);
+  struct RotationLine {
+    int rotation;
+    halvex::little_window::RepeatLimitedLog gate;
+  };
+  void printRotationLine(std::optional<RotationLine>& line, const char* text, int rotation);
   void clearToBlack();
 
   std::uint32_t viewportWidth_ = 1;
@@ -58,8 +68,14 @@ class OpenGLRender : protected QOpenGLFunctions {
   bool initialized_ = false;
 
   halvex::little_window::RepeatLimitedLog invalidLine_;
-  halvex::little_window::RepeatLimitedLog verticalLine_;
-  halvex::little_window::RepeatLimitedLog unsupportedLine_;
+  std::optional<RotationLine> verticalLine_;
+  std::optional<RotationLine> unsupportedLine_;
+  // What each texture's storage holds, so that a frame of the same size is uploaded in place.
+  struct TextureSize {
+    GLsizei width = 0;
+    GLsizei height = 0;
+  };
+  TextureSize textureSizes_[3];
   halvex::little_window::RepeatLimitedLog drawErrorLine_;
 };
 

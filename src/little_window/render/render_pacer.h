@@ -2,22 +2,27 @@
 
 namespace halvex::little_window {
 
-// Pacing of a tile's drawing: at most `frameRate` draws a second, measured in seconds of the
-// layer's clock. Owned by the main thread.
+// Pacing of a tile's drawing from the display link's ticks: a new frame is drawn at the first
+// tick at or after 1 / frameRate seconds since the last draw. Ticks come one refresh apart with
+// some lateness, so "at or after" allows `slack` (half a refresh period): at 60 Hz every fourth
+// tick draws and a frame rate of 15 gives 15 draws a second, not one less each time a tick runs
+// a little early against the last one. Owned by the thread that ticks, under its tile's lock.
 class RenderPacer {
  public:
-  // True (and the time kept) when a draw is allowed at `now`: started, a frame to draw, a frame
-  // rate above 0, and strictly more than 1 / frameRate since the last allowed draw.
-  bool mayDraw(double now, bool started, int frameRate, bool hasFrame) {
-    if (!started || frameRate <= 0 || !hasFrame) return false;
-    if (!(now - lastRenderTime_ > 1.0 / frameRate)) return false;
+  // True (and the time kept) when a draw is allowed at `now` (seconds): started, something new to
+  // draw, a frame rate above 0, and at least 1 / frameRate - slack since the last draw.
+  bool mayDraw(double now, bool started, int frameRate, bool hasNews, double slack) {
+    if (!started || frameRate <= 0 || !hasNews) return false;
+    if (drawn_ && now - lastRenderTime_ < 1.0 / frameRate - slack) return false;
     lastRenderTime_ = now;
+    drawn_ = true;
     return true;
   }
   double lastRenderTime() const { return lastRenderTime_; }
 
  private:
   double lastRenderTime_ = 0;
+  bool drawn_ = false;
 };
 
 }  // namespace halvex::little_window

@@ -7,6 +7,7 @@
 
 #include "little_window/render/cpu_frame_image.h"
 #include "little_window/render/opengl_render.h"
+#include "little_window/render/video_surface.h"
 #include "shell/log/ui_log.h"
 
 // The GL child: hands its GL callbacks to the layer, which owns the frame and the renderer.
@@ -18,31 +19,24 @@ class TCRenderSurface : public QOpenGLWidget {
 
  protected:
   void initializeGL() override { layer_->initializeGL(); }
-  void resizeGL(int, int) override { layer_->needsDraw_ = true; }
   void paintGL() override { layer_->paintGL(); }
 
  private:
   TCRenderLayer* layer_;
 };
 
-namespace {
-bool platformOffersOpenGL() {
+bool TCRenderLayer::platformOffersOpenGL() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
-}  // namespace
 
 TCRenderLayer::TCRenderLayer(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   if (platformOffersOpenGL()) surface_ = new TCRenderSurface(this);
-  clock_.start();
-  // Checked at about the display's refresh; the pacer lets through at most frameRate draws.
-  refresh_.setInterval(16);
-  refresh_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&refresh_, &QTimer::timeout, this, [this] { pollForFrame(); });
 }
 
 TCRenderLayer::~TCRenderLayer() {
+  if (shared_) shared_->detach(this);
   if (!surface_) return;
   if (render_) {
     surface_->makeCurrent();
@@ -62,8 +56,18 @@ void TCRenderLayer::resizeEvent(QResizeEvent*) {
   if (surface_) surface_->setGeometry(rect());
 }
 
+void TCRenderLayer::useSharedSurface(VideoSurface* surface) {
+  if (!surface_ || !surface) return;
+  // Not shown yet, so the own surface never had a context: it simply goes.
+  delete surface_;
+  surface_ = nullptr;
+  shared_ = surface;
+  shared_->attach(this);
+}
+
 void TCRenderLayer::paintEvent(QPaintEvent*) {
-  if (surface_) return;
+  // On a GL surface, of its own or the window's, nothing is painted here.
+  if (surface_ || shared_) return;
   // No OpenGL here: the picture is converted on the processor, as a stand-in for looking at.
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
@@ -106,33 +110,60 @@ halvex::little_window::VideoFrame TCRenderLayer::latestFrame() {
 }
 
 void TCRenderLayer::startRendering() {
+  std::lock_guard lock(frameMutex_);
   started_ = true;
-  needsDraw_ = true;
-  refresh_.start();
 }
 
 void TCRenderLayer::stopRendering() {
+  std::lock_guard lock(frameMutex_);
   started_ = false;
-  refresh_.stop();
+}
+
+bool TCRenderLayer::isStarted() const {
+  std::lock_guard lock(frameMutex_);
+  return started_;
+}
+
+void TCRenderLayer::setFrameRate(int rate) {
+  std::lock_guard lock(frameMutex_);
+  frameRate_ = rate;
+}
+
+int TCRenderLayer::frameRate() const {
+  std::lock_guard lock(frameMutex_);
+  return frameRate_;
 }
 
 void TCRenderLayer::setMirrored(bool mirrored) {
   if (mirrored_ == mirrored) return;
   mirrored_ = mirrored;
-  needsDraw_ = true;
+  std::lock_guard lock(frameMutex_);
+  redrawWanted_ = true;
 }
 
-void TCRenderLayer::pollForFrame() {
-  std::uint64_t serial;
-  {
-    std::lock_guard lock(frameMutex_);
-    serial = pending_.buffer ? frameSerial_ : 0;
-  }
-  const bool hasNews = serial != 0 && (serial != drawnSerial_ || needsDraw_);
-  if (pacer_.mayDraw(static_cast<double>(clock_.nsecsElapsed()) / 1e9, started_, frameRate_,
-                     hasNews) &&
-      surface_)
+bool TCRenderLayer::hasNews() const {
+  std::lock_guard lock(frameMutex_);
+  return started_ && pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
+}
+
+bool TCRenderLayer::takeDrawTurn(double now, double slack) {
+  std::lock_guard lock(frameMutex_);
+  const bool hasNews = pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
+  if (!pacer_.mayDraw(now, started_, frameRate_, hasNews, slack)) return false;
+  turnSerial_ = frameSerial_;
+  turnFrame_ = pending_;
+  redrawWanted_ = false;
+  return true;
+}
+
+void TCRenderLayer::requestDraw() {
+  ++drawRequests_;
+  if (shared_)
+    shared_->update();
+  else if (surface_)
     surface_->update();
+  else
+    update();  // the processor's stand-in picture
 }
 
 void TCRenderLayer::initializeGL() {
@@ -146,12 +177,22 @@ void TCRenderLayer::initializeGL() {
   });
 }
 
-void TCRenderLayer::releaseRenderer() { render_.reset(); }
+void TCRenderLayer::releaseRenderer() {
+  render_.reset();
+  rendererFailed_ = false;
+  uploadedSerial_ = 0;
+}
 
 void TCRenderLayer::paintGL() {
-  QOpenGLFunctions* gl = surface_->context()->functions();
+  const qreal ratio = surface_->devicePixelRatioF();
+  drawInto(QRect(0, 0, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio)));
+}
+
+void TCRenderLayer::drawInto(const QRect& viewport) {
+  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   if (!render_ && !rendererFailed_) {
     render_ = std::make_unique<HXRender::OpenGLRender>();
+    uploadedSerial_ = 0;
     if (!render_->init()) {
       // A renderer that cannot draw is dropped and reported once; the tile stays black.
       render_.reset();
@@ -164,14 +205,16 @@ void TCRenderLayer::paintGL() {
     gl->glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  const qreal ratio = surface_->devicePixelRatioF();
-  render_->resize(static_cast<unsigned>(width() * ratio), static_cast<unsigned>(height() * ratio));
+  render_->resizeAt(viewport.x(), viewport.y(), static_cast<unsigned>(viewport.width()),
+                    static_cast<unsigned>(viewport.height()));
   halvex::little_window::VideoFrame frame;
   std::uint64_t serial;
   {
     std::lock_guard lock(frameMutex_);
-    frame = pending_;
-    serial = frameSerial_;
+    // On the window's surface, which redraws for every tile whose turn comes, a tile shows the
+    // frame of its own last turn, so it keeps its pace. A surface of its own draws the latest.
+    frame = shared_ ? turnFrame_ : pending_;
+    serial = shared_ ? turnSerial_ : frameSerial_;
   }
   if (!frame.buffer) {
     // Nothing handed over yet: black, and no draw attempted.
@@ -183,13 +226,16 @@ void TCRenderLayer::paintGL() {
   descriptor.mirror = mirrored_;
   descriptor.width = frame.width > 0 ? static_cast<std::uint32_t>(frame.width) : 0;
   descriptor.height = frame.height > 0 ? static_cast<std::uint32_t>(frame.height) : 0;
-  // A turn outside 0..3 reaches the renderer as one it does not know, which draws it upright.
-  descriptor.rotation = (frame.rotation >= 0 && frame.rotation <= 3)
-                            ? static_cast<std::uint16_t>(frame.rotation)
-                            : std::uint16_t{0xFFFF};
+  // The turn's low 16 bits: one outside 0..3 is named in the renderer's line and drawn upright.
+  descriptor.rotation = static_cast<std::uint16_t>(static_cast<std::uint32_t>(frame.rotation));
   descriptor.data = frame.data();
   descriptor.length = frame.length;
-  if (render_->draw(&descriptor, isContent_)) ++drawnFrames_;
-  drawnSerial_ = serial;
-  needsDraw_ = false;
+  // A frame already in the textures (the surface redrawn for another tile) is drawn from them.
+  const bool upload = serial != uploadedSerial_;
+  if (render_->draw(&descriptor, isContent_, upload)) {
+    if (upload) ++drawnFrames_;
+    uploadedSerial_ = serial;
+  } else {
+    uploadedSerial_ = 0;
+  }
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLWidget>
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -15,14 +13,17 @@
 namespace HXRender {
 class OpenGLRender;
 }
+class VideoSurface;
 
 // The GL surface of a video tile: keeps the latest frame the reader handed over and draws it with
 // one HXRender::OpenGLRender, at most `frameRate` times a second and only when there is something
-// new to show.
+// new to show. It has no timer of its own: the display link's tick asks takeDrawTurn() after
+// handing frames over, and the controller asks the tiles whose turn it is to draw.
 //
-// Threads: the widget is the main thread's. inputFrame() is called on the reader's thread and
-// touches only the frame slot, under `frameMutex_`; the draw copies the slot's frame reference
-// under the same lock and uploads after releasing it, so the reader never waits for a draw.
+// Threads: the widget is the main thread's. inputFrame() and takeDrawTurn() are called on the
+// reader's thread and touch only the frame slot and the pacing state, under `frameMutex_`; the
+// draw copies the slot's frame reference under the same lock and uploads after releasing it, so
+// the reader never waits for a draw.
 //
 // The GL surface is a child of its own, made only where the windowing system offers OpenGL (not on
 // the offscreen platform of the widget tests); without it the layer stays black.
@@ -34,11 +35,20 @@ class TCRenderLayer : public QWidget {
   // Any thread. A new frame replaces the previous one whether or not that was drawn.
   void inputFrame(halvex::little_window::VideoFrame frame);
 
+  // Any thread, a tick's time in seconds of a steady clock: true when this tile should draw now
+  // (started, a frame not yet drawn or a redraw wanted, and its pacing allows it). `slack` is half
+  // the ticks' period (see RenderPacer). The caller then has the main thread call requestDraw().
+  bool takeDrawTurn(double now, double slack);
+  // Any thread: started, with a frame not yet drawn or a redraw wanted.
+  bool hasNews() const;
+  // Main thread: draws the latest frame at the next paint.
+  void requestDraw();
+
   void startRendering();
   void stopRendering();
-  bool isStarted() const { return started_; }
-  void setFrameRate(int rate) { frameRate_ = rate; }
-  int frameRate() const { return frameRate_; }
+  bool isStarted() const;
+  void setFrameRate(int rate);
+  int frameRate() const;
   void setIsContent(bool content) { isContent_ = content; }
   bool isContent() const { return isContent_; }
   void setMirrored(bool mirrored);
@@ -50,11 +60,26 @@ class TCRenderLayer : public QWidget {
   // What the last draw did (tests and diagnostics).
   bool rendererFailed() const { return rendererFailed_; }
   std::uint64_t drawnFrames() const { return drawnFrames_; }
-  // Runs one pacing check at once (the timer does this at every refresh).
-  void pollForFrame();
+  // Draw requests that reached this layer (tests and the benchmark).
+  std::uint64_t drawRequests() const { return drawRequests_; }
   // Draws now and returns the picture; a null image without a GL surface.
   QImage grabFramebuffer();
-  bool hasGLSurface() const { return surface_ != nullptr; }
+  bool hasGLSurface() const { return surface_ != nullptr || shared_ != nullptr; }
+
+  // Draws on the window's one surface from now on, in place of a surface of its own (set before
+  // the layer is first shown). Without OpenGL on the platform it changes nothing.
+  void useSharedSurface(VideoSurface* surface);
+  bool drawsOnSharedSurface() const { return shared_ != nullptr; }
+  // Whether the platform has OpenGL for the tiles (not the offscreen platform of widget tests).
+  static bool platformOffersOpenGL();
+
+  // For the surface the layer draws on, with its context current: draws the latest frame into
+  // `viewport` (device pixels, rows from the bottom), uploading it only when it is new.
+  void drawInto(const QRect& viewport);
+  // With the surface's context current: drops the renderer (a new one comes at the next draw).
+  void releaseRenderer();
+  // The shared surface is being destroyed.
+  void sharedSurfaceGone() { shared_ = nullptr; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -64,26 +89,28 @@ class TCRenderLayer : public QWidget {
   friend class TCRenderSurface;
   void initializeGL();
   void paintGL();
-  void releaseRenderer();
 
-  QOpenGLWidget* surface_ = nullptr;
+  QOpenGLWidget* surface_ = nullptr;  // a surface of its own, or
+  VideoSurface* shared_ = nullptr;    // the window's
 
-  // Guarded by frameMutex_: written by the reader's thread, read by the draw.
-  std::mutex frameMutex_;
+  // Guarded by frameMutex_: the frame is written by the reader's thread and read by the draw; the
+  // pacing state is the reader's, the flags are set by the main thread.
+  mutable std::mutex frameMutex_;
   halvex::little_window::VideoFrame pending_;
   std::uint64_t frameSerial_ = 0;
+  std::uint64_t turnSerial_ = 0;  // the frame the last draw turn was for
+  halvex::little_window::VideoFrame turnFrame_;
+  bool redrawWanted_ = false;  // something other than the frame changed (mirroring)
+  bool started_ = false;
+  int frameRate_ = 30;
+  halvex::little_window::RenderPacer pacer_;
 
   // Main thread only.
   std::unique_ptr<HXRender::OpenGLRender> render_;
   bool rendererFailed_ = false;
-  bool started_ = false;
   bool isContent_ = false;
   bool mirrored_ = false;
-  int frameRate_ = 30;
-  std::uint64_t drawnSerial_ = 0;
   std::uint64_t drawnFrames_ = 0;
-  bool needsDraw_ = false;
-  halvex::little_window::RenderPacer pacer_;
-  QElapsedTimer clock_;
-  QTimer refresh_;
+  std::uint64_t uploadedSerial_ = 0;  // the frame the renderer's textures hold
+  std::uint64_t drawRequests_ = 0;
 };

@@ -7,11 +7,17 @@
 #include <QMap>
 #include <QString>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dbus/dbus_post_receiver.h"
 #include "platform/dbus/distributed_notifications.h"
 #include "platform/log/system_log.h"
+#include "platform/runloop/run_loop.h"
 
 namespace halvex::platform {
 
@@ -51,42 +57,34 @@ std::optional<UserInfo> readUserInfo(const QVariant& argument, qsizetype budget)
   return info;
 }
 
+QString newConnectionName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("halvex-notifications-%1").arg(++counter);
+}
+
 // Main thread only: the observer list is touched from the caller and from the D-Bus delivery,
-// both on the main thread.
+// both on the main thread. The bus may go away (a session bus restarted): the connection is then
+// made again, with the same observers, once a bus answers at the address again.
 class DBusDistributedNotificationCenter final : public DistributedNotificationCenter {
  public:
-  // `privateName`: a connection of our own (not the shared session bus) that goes with us.
-  DBusDistributedNotificationCenter(QDBusConnection bus, QString privateName)
-      : bus_(std::move(bus)), privateName_(std::move(privateName)) {
+  // `connect` opens a connection of our own (not the shared session bus, see below) under the
+  // name it is given. Every `retryInterval` the connection is checked (a flag, no call on the
+  // bus) and, when it is gone, made again: only when `canRetry` (an address to try).
+  using Connector = std::function<QDBusConnection(const QString& name)>;
+  DBusDistributedNotificationCenter(Connector connect, bool canRetry,
+                                    std::chrono::milliseconds retryInterval)
+      : connect_(std::move(connect)) {
     qDBusRegisterMetaType<StringMap>();
-    if (!bus_.isConnected()) {
-      logUnavailableOnce(bus_.lastError().message().toStdString());
-      return;
-    }
     receiver_ = std::make_unique<DBusPostReceiver>([this](const QDBusMessage& m) { deliver(m); });
-    // No sender filter: every process of the session may post, this one included.
-    connected_ = bus_.connect(QString(), kObjectPath, kInterface, kMember, receiver_.get(),
-                              SLOT(receive(QDBusMessage)));
-    if (!connected_) {
-      logUnavailableOnce(bus_.lastError().message().toStdString());
-      return;
+    attach();
+    if (canRetry) {
+      watch_ =
+          std::make_unique<TimerSource>(kCommonModes, retryInterval, true, [this] { check(); });
+      watch_->start();
     }
-    // The bus takes our match rule asynchronously. One round trip after it means the rule is in
-    // force, so a post made once this centre exists is not missed (the main client may post as
-    // soon as it sees us start).
-    const QDBusMessage ping = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-    bus_.call(ping, QDBus::Block, 2000);
   }
 
-  ~DBusDistributedNotificationCenter() override {
-    if (connected_) {
-      bus_.disconnect(QString(), kObjectPath, kInterface, kMember, receiver_.get(),
-                      SLOT(receive(QDBusMessage)));
-    }
-    if (!privateName_.isEmpty()) QDBusConnection::disconnectFromBus(privateName_);
-  }
+  ~DBusDistributedNotificationCenter() override { detach(); }
 
   bool isAvailable() const override { return connected_; }
 
@@ -115,12 +113,59 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
     std::erase_if(observers_, [id](const Entry& entry) { return entry.id == id; });
   }
 
+  std::string currentSender() const override { return currentSender_; }
+
  private:
   struct Entry {
     ObserverId id;
     std::optional<std::string> name;
     std::shared_ptr<Observer> observer;
   };
+
+  void attach() {
+    name_ = newConnectionName();
+    bus_ = connect_(name_);
+    if (!bus_.isConnected()) {
+      logUnavailableOnce(bus_.lastError().message().toStdString());
+      return detach();
+    }
+    // No sender filter: every process of the session may post, this one included.
+    connected_ = bus_.connect(QString(), kObjectPath, kInterface, kMember, receiver_.get(),
+                              SLOT(receive(QDBusMessage)));
+    if (!connected_) {
+      logUnavailableOnce(bus_.lastError().message().toStdString());
+      return detach();
+    }
+    // The bus takes our match rule asynchronously. One round trip after it means the rule is in
+    // force, so a post made once this centre exists is not missed (the main client may post as
+    // soon as it sees us start).
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    bus_.call(ping, QDBus::Block, 2000);
+  }
+
+  void detach() {
+    if (connected_) {
+      bus_.disconnect(QString(), kObjectPath, kInterface, kMember, receiver_.get(),
+                      SLOT(receive(QDBusMessage)));
+    }
+    connected_ = false;
+    bus_ = QDBusConnection(QString());
+    if (!name_.isEmpty()) QDBusConnection::disconnectFromBus(name_);
+    name_.clear();
+  }
+
+  // A connection whose bus went away is dropped; without one, the address is tried again.
+  void check() {
+    if (connected_ && bus_.isConnected()) return;
+    if (connected_) {
+      systemLog("session bus lost, distributed notifications are off until it is back");
+      detach();
+    }
+    attach();
+    if (connected_) systemLog("session bus back, distributed notifications are on again");
+  }
 
   // Anyone on the bus can emit this signal: its form and size are checked before use.
   void deliver(const QDBusMessage& message) {
@@ -133,6 +178,8 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
     if (!userInfo) return;
     const std::string nameText = name.toStdString();
     const std::string objectText = object.toStdString();
+    // Observers may run nested loops that deliver further posts: restore the outer sender after.
+    const std::string outerSender = std::exchange(currentSender_, message.service().toStdString());
     // Observers may add or remove observers: walk a copy, skipping those removed on the way.
     const std::vector<Entry> snapshot = observers_;
     for (const Entry& entry : snapshot) {
@@ -141,6 +188,7 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
                                               [&](const Entry& e) { return e.id == entry.id; });
       if (stillObserving) (*entry.observer)(nameText, objectText, *userInfo);
     }
+    currentSender_ = outerSender;
   }
 
   static void logUnavailableOnce(const std::string& why) {
@@ -149,40 +197,41 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
     systemLog(fmt::format("no session bus, distributed notifications are off: {}", why));
   }
 
-  QDBusConnection bus_;
-  QString privateName_;
+  Connector connect_;
+  QDBusConnection bus_{QString()};
+  QString name_;  // of our connection, while there is one
   std::unique_ptr<DBusPostReceiver> receiver_;
+  std::unique_ptr<TimerSource> watch_;
   bool connected_ = false;
   ObserverId lastId_ = 0;
   std::vector<Entry> observers_;
+  std::string currentSender_;  // of the post being delivered
 };
-
-}  // namespace
-
-namespace {
-
-QString newConnectionName() {
-  static std::atomic<int> counter{0};
-  return QStringLiteral("halvex-notifications-%1").arg(++counter);
-}
 
 }  // namespace
 
 // A connection of our own, not QDBusConnection::sessionBus(): Qt suspends delivery on its shared
 // connection until the event loop first runs, and then hands on the posts held meanwhile after
-// ones that arrive later, so the main client's messages would be routed out of order.
+// ones that arrive later, so the main client's messages would be routed out of order. Without an
+// address to try (none in the environment, or the "disabled:" one the start-up names when there is
+// no bus) nothing is tried again: the library could launch a bus of its own.
 std::unique_ptr<DistributedNotificationCenter> makeDBusDistributedNotificationCenter() {
-  const QString connectionName = newConnectionName();
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const bool canRetry = address && *address && !std::string_view(address).starts_with("disabled:");
   return std::make_unique<DBusDistributedNotificationCenter>(
-      QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName), connectionName);
+      [](const QString& name) {
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+      },
+      canRetry, kBusRetryInterval);
 }
 
 std::unique_ptr<DistributedNotificationCenter> makeDBusDistributedNotificationCenter(
-    const std::string& address) {
-  const QString connectionName = newConnectionName();
+    const std::string& address, std::chrono::milliseconds retryInterval) {
   return std::make_unique<DBusDistributedNotificationCenter>(
-      QDBusConnection::connectToBus(QString::fromStdString(address), connectionName),
-      connectionName);
+      [address = QString::fromStdString(address)](const QString& name) {
+        return QDBusConnection::connectToBus(address, name);
+      },
+      true, retryInterval);
 }
 
 }  // namespace halvex::platform

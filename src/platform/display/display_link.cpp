@@ -49,6 +49,7 @@ void DisplayLink::run(std::chrono::nanoseconds period) {
       std::unique_lock lock(mutex_);
       if (wake_.wait_until(lock, next, [this] { return stopRequested_; })) return;
     }
+    tickTime_ = next;
     tick_();
     next += period;
     // After a long stall (a suspended machine, a slow tick) resume the rhythm from now rather

@@ -35,6 +35,10 @@ class DisplayLink {
   void stop();
   bool isRunning() const { return thread_.joinable(); }
 
+  // Within a tick, on the link's thread: when the tick was due. Ticks are due exactly one period
+  // apart however late the thread wakes, so pacing by this time is free of the wake-up jitter.
+  std::chrono::steady_clock::time_point currentTickTime() const { return tickTime_; }
+
  private:
   void run(std::chrono::nanoseconds period);
 
@@ -44,6 +48,7 @@ class DisplayLink {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopRequested_ = false;
+  std::chrono::steady_clock::time_point tickTime_{};  // the link's thread's alone
 };
 
 }  // namespace halvex::platform

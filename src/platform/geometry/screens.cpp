@@ -1,5 +1,6 @@
 #include "platform/geometry/screens.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/geometry/randr_outputs.h"
+#include "platform/window/x_window_ops.h"
 
 namespace halvex::platform {
 
@@ -54,11 +56,19 @@ class QtScreenSource final : public ScreenSource {
 
   std::optional<DisplayId> activeWindowDisplay() const override {
     if (!qGuiApp) return std::nullopt;
-    const QWindow* active = QGuiApplication::focusWindow();
-    if (!active || !active->screen()) return std::nullopt;
-    const QString name = active->screen()->name();
-    for (const auto& layout : screens()) {
-      if (layout.name == name) return layout.id;
+    const auto layouts = screens();
+    // The active window of any application, as the window manager has it; it counts for the
+    // screen that holds most of it.
+    if (xcb_connection_t* connection = x11::windowConnection()) {
+      if (const auto active = x11::activeWindowRect(connection)) {
+        if (const auto id = displayHoldingMost(layouts, *active)) return id;
+      }
+    }
+    // No window manager, or nothing active: the user is where the pointer is.
+    if (const QScreen* pointerScreen = QGuiApplication::screenAt(QCursor::pos())) {
+      for (const auto& layout : layouts) {
+        if (layout.name == pointerScreen->name()) return layout.id;
+      }
     }
     return std::nullopt;
   }
@@ -81,6 +91,32 @@ class QtScreenSource final : public ScreenSource {
   mutable QStringList outputNames_;
   mutable std::map<std::string, std::uint32_t> outputs_;
 };
+
+// Qt keeps a screen's top-left corner in device pixels and divides only its size: a screen's
+// area on the root, in device pixels.
+QRect nativeArea(const ScreenLayout& layout) {
+  const qreal ratio = layout.devicePixelRatio > 0 ? layout.devicePixelRatio : 1;
+  return QRect(layout.geometry.topLeft(), (QSizeF(layout.geometry.size()) * ratio).toSize());
+}
+
+}  // namespace
+
+std::optional<DisplayId> displayHoldingMost(const std::vector<ScreenLayout>& layouts,
+                                            const QRect& nativeRect) {
+  std::optional<DisplayId> best;
+  qint64 bestArea = 0;
+  for (const auto& layout : layouts) {
+    const QRect common = nativeArea(layout).intersected(nativeRect);
+    const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+    if (area > bestArea) {
+      bestArea = area;
+      best = layout.id;
+    }
+  }
+  return best;
+}
+
+namespace {
 
 const ScreenLayout* primaryLayout(const std::vector<ScreenLayout>& layouts) {
   if (layouts.empty()) return nullptr;

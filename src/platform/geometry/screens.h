@@ -57,9 +57,15 @@ class ScreenSource {
  public:
   virtual ~ScreenSource() = default;
   virtual std::vector<ScreenLayout> screens() const = 0;
-  // The display of the application's active window, if one is active.
+  // The display of the active window (of whatever application), else of the pointer; nothing
+  // when neither is known.
   virtual std::optional<DisplayId> activeWindowDisplay() const = 0;
 };
+
+// The display whose area on the root (device pixels) holds the largest part of `nativeRect`;
+// nothing when it lies on none.
+std::optional<DisplayId> displayHoldingMost(const std::vector<ScreenLayout>& layouts,
+                                            const QRect& nativeRect);
 
 // The displays, read from the source at each call (screens come and go). Main thread only.
 class ScreenList : public QObject {
@@ -72,7 +78,8 @@ class ScreenList : public QObject {
   // The primary display; the first screen when none is marked primary; an empty screen with id 0
   // when there is no screen at all.
   Screen primary() const;
-  // The screen of the active window, else the primary display.
+  // The screen of the active window (the window manager's, whatever application it belongs to),
+  // else the screen under the pointer, else the primary display.
   Screen mainScreen() const;
   // The screen whose frame holds the y-up point (edges: left and bottom inclusive).
   std::optional<Screen> screenContaining(const QPointF& yUp) const;

@@ -59,6 +59,9 @@ class LocalPort {
   using Callback = std::function<std::string(std::int32_t messageId, std::string_view bytes)>;
   virtual ~LocalPort() = default;
   virtual const std::string& name() const = 0;
+  // Names the process whose connections are never closed to make room for others (the main
+  // client). Asked only when a limit is reached; nullopt when it is not known.
+  virtual void protectPeer(std::function<std::optional<int>()> process) { (void)process; }
 };
 
 // Back-pressure for a peer whose requests cannot be handled as fast as it sends them: while the
@@ -85,6 +88,10 @@ class MessagePortService {
   // nullptr when nothing listens under that name. shared_ptr: a send holds its own reference, so
   // a nested send that drops the cached port cannot free the port an outer send still waits on.
   virtual std::shared_ptr<RemotePort> connectRemote(const std::string& name) = 0;
+  // The process that sent the request whose LocalPort callback is running now (the kernel's
+  // word, SO_PEERCRED, read when the connection was accepted); nullopt outside such a callback or
+  // when the kernel cannot tell.
+  virtual std::optional<int> requestPeerProcessId() const { return std::nullopt; }
 };
 
 // The folder holding the sockets: $XDG_RUNTIME_DIR, else /tmp/halvex-<uid>/ (created 0700,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ipc/peer_credentials.h"
 #include "platform/log/system_log.h"
 
 namespace halvex::platform {
@@ -58,10 +59,12 @@ ServedConnection::ServedConnection(socket_io::UniqueFd fd,
                                    std::shared_ptr<const LocalPort::Callback> callback,
                                    std::string portName, std::shared_ptr<PortBudget> budget)
     : fd_(std::move(fd)),
+      peer_(socketPeerProcessId(fd_.get())),
       callback_(std::move(callback)),
       portName_(std::move(portName)),
       budget_(std::move(budget)),
       stallTimer_(kCommonModes, port_limits::kStallTimeout, false, [this] { onStalled(); }),
+      frameTimer_(kCommonModes, port_limits::kFrameTimeout, false, [this] { onFrameDeadline(); }),
       lastActivity_(RunLoop::main().clock().now()) {}
 
 ServedConnection::~ServedConnection() { releaseHeld(); }
@@ -75,6 +78,7 @@ void ServedConnection::start() {
 void ServedConnection::close() {
   readSource_.reset();
   stallTimer_.cancel();
+  frameTimer_.cancel();
   if (writeNotifier_) {
     // We may be inside its own activated() signal: let Qt delete it once that has returned.
     writeNotifier_->setEnabled(false);
@@ -102,9 +106,40 @@ void ServedConnection::releaseHeld() {
   held_ = 0;
 }
 
-void ServedConnection::noteProgress() {
+void ServedConnection::noteProgress(std::size_t bytes) {
   lastActivity_ = RunLoop::main().clock().now();
+  frameBytes_ += bytes;
   if (stallTimer_.isActive()) stallTimer_.start();
+}
+
+void ServedConnection::startFrameClock() {
+  if (frameTimer_.isActive()) return;
+  frameStart_ = RunLoop::main().clock().now();
+  frameBytes_ = 0;
+  frameTimer_.start();
+}
+
+void ServedConnection::stopFrameClock() { frameTimer_.cancel(); }
+
+// The deadline grows with the bytes the frame carried: a large request from a busy main client
+// gets its time, a trickle does not.
+void ServedConnection::onFrameDeadline() {
+  if (isClosed() || serving_) return;
+  const auto allowed = std::chrono::duration_cast<Clock::Duration>(
+      port_limits::kFrameTimeout +
+      std::chrono::duration<double>(double(frameBytes_) /
+                                    double(port_limits::kMinFrameBytesPerSecond)));
+  const Clock::TimePoint deadline = frameStart_ + allowed;
+  const Clock::TimePoint now = RunLoop::main().clock().now();
+  if (now < deadline) {
+    frameTimer_.start(deadline - now);
+    return;
+  }
+  systemLog(fmt::format(
+      "message port {}: a frame of {} bytes so far took longer than {} s, "
+      "connection closed",
+      portName_, frameBytes_, std::chrono::duration_cast<std::chrono::seconds>(allowed).count()));
+  closeSoon(shared_from_this());
 }
 
 std::size_t ServedConnection::takeFromInbox(char* out, std::size_t wanted) {
@@ -138,9 +173,11 @@ void ServedConnection::onReadable() {
         got = std::min(read, wanted);
         std::copy_n(first, got, header);
         inbox_.append(first + got, read - got);
-        if (read > 0) noteProgress();
+        if (read > 0) noteProgress(0);
       }
+      if (headerGot_ == 0 && got > 0) startFrameClock();
       headerGot_ += got;
+      frameBytes_ += got;
     } else {
       const std::size_t left = header_.length - payload_.size();
       const std::size_t chunk = std::min(left, port_limits::kReadChunkBytes);
@@ -157,9 +194,10 @@ void ServedConnection::onReadable() {
         got = takeFromInbox(payload_.data() + before, chunk);
       } else if (chunk > 0) {
         status = socket_io::readSome(fd_.get(), payload_.data() + before, chunk, got);
-        if (got > 0) noteProgress();
+        if (got > 0) noteProgress(0);
       }
       payload_.resize(before + got);
+      frameBytes_ += got;
       hold(got);
     }
     if (status == IoStatus::PeerGone || status == IoStatus::Error) return closeSoon(self);
@@ -182,6 +220,7 @@ void ServedConnection::onReadable() {
     if (payload_.size() < header_.length) continue;
 
     stallTimer_.cancel();
+    stopFrameClock();
     headerGot_ = 0;
     std::string payload = std::move(payload_);
     payload_ = std::string();
@@ -220,13 +259,14 @@ void ServedConnection::serve(std::int32_t messageId, std::string payload) {
 void ServedConnection::flush() {
   const std::size_t before = writer_->written();
   const IoStatus status = writer_->writeSome(fd_.get());
-  if (writer_->written() > before) noteProgress();
+  if (writer_->written() > before) noteProgress(writer_->written() - before);
   switch (status) {
     case IoStatus::Done:
       writer_.reset();
       reply_ = std::string();
       releaseHeld();
       stallTimer_.cancel();
+      stopFrameClock();
       if (writeNotifier_) writeNotifier_->setEnabled(false);
       if (pauses_ > 0) {
         readSource_.reset();
@@ -239,6 +279,10 @@ void ServedConnection::flush() {
       // counts against the port's bytes meanwhile, and a peer that stops reading is timed out.
       if (held_ == 0) hold(reply_.size());
       if (!stallTimer_.isActive()) stallTimer_.start();
+      if (!frameTimer_.isActive()) {
+        startFrameClock();
+        frameBytes_ = writer_->written();
+      }
       readSource_.reset();
       if (!writeNotifier_) {
         writeNotifier_ = std::make_unique<QSocketNotifier>(fd_.get(), QSocketNotifier::Write);

@@ -23,10 +23,18 @@ inline constexpr std::size_t kMaxHeldBytes = std::size_t{64} << 20;
 // A connection that sends part of a frame and then nothing, or does not read its reply, for this
 // long is closed: it would otherwise hold its bytes and its slot for ever.
 inline constexpr std::chrono::seconds kStallTimeout{10};
+// A frame (a request being read, a reply being written) must also be through within this long
+// plus one second for every kMinFrameBytesPerSecond it carried: a peer that trickles a byte now
+// and then, each within the stall time-out, would otherwise hold its slot and bytes for ever.
+inline constexpr std::chrono::seconds kFrameTimeout{10};
+inline constexpr std::size_t kMinFrameBytesPerSecond = 64 * 1024;
 // Connections served at once. A new connection beyond it makes room by closing the connection that
 // has been idle the longest (then the one stalled the longest); the newcomer is never refused
 // unless every connection is in the middle of being served.
 inline constexpr std::size_t kMaxConnections = 64;
+// Connections of one process at once (the main client's excepted), so that one peer cannot take
+// every slot: its newcomer beyond it closes its own connection idle the longest.
+inline constexpr std::size_t kMaxConnectionsPerPeer = 16;
 // Bytes read per call, so that a buffer never grows ahead of the bytes that came.
 inline constexpr std::size_t kReadChunkBytes = 64 * 1024;
 // The first read of a request takes its header and, usually, its whole payload with it.
@@ -65,6 +73,8 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
   Clock::TimePoint lastActivity() const { return lastActivity_; }
   // Bytes of a request read in part, or of a reply not yet written.
   std::size_t heldBytes() const { return held_; }
+  // The process on the other end, read when the connection was accepted.
+  std::optional<int> peerProcessId() const { return peer_; }
 
   // The connection whose request is being served right now, if any (see pauseCurrentPeer()).
   static std::shared_ptr<ServedConnection> servingNow();
@@ -80,12 +90,18 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
   void flush();
   void onWritable();
   void onStalled();
-  void noteProgress();
+  void noteProgress(std::size_t bytes);
+  // The frame clock runs from the first byte of a request (or the first reply write that would
+  // block) until the frame is through.
+  void startFrameClock();
+  void stopFrameClock();
+  void onFrameDeadline();
   void hold(std::size_t bytes);
   void releaseHeld();
   void closeSoon(const std::shared_ptr<ServedConnection>& self);
 
   socket_io::UniqueFd fd_;
+  std::optional<int> peer_;
   std::shared_ptr<const LocalPort::Callback> callback_;
   std::string portName_;
   std::shared_ptr<PortBudget> budget_;
@@ -103,6 +119,9 @@ class ServedConnection final : public std::enable_shared_from_this<ServedConnect
   std::unique_ptr<SocketSource> readSource_;
   std::unique_ptr<QSocketNotifier> writeNotifier_;
   TimerSource stallTimer_;
+  TimerSource frameTimer_;
+  Clock::TimePoint frameStart_;
+  std::size_t frameBytes_ = 0;  // moved for the frame so far
   Clock::TimePoint lastActivity_;
   bool serving_ = false;
   int pauses_ = 0;

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/ipc/port_directory.h"
@@ -24,6 +27,39 @@ namespace halvex::platform {
 namespace {
 
 using socket_io::UniqueFd;
+
+std::filesystem::path lockPathOf(const std::filesystem::path& socketPath) {
+  return port_directory::lockPath(socketPath.parent_path(), socketPath.filename().string());
+}
+
+// Whether `path` names the file open as `fd` (not a file put there since).
+bool sameFile(int fd, const std::filesystem::path& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Opens and locks the lock file of a port. A listener that exits removes its lock file while it
+// holds it: a lock taken on a file that is no longer at its path is left, and the path opened
+// again. Empty `detail` on success; NameInUse status when a live listener holds the lock.
+CreateStatus lockName(const std::string& lockFile, UniqueFd& lock, std::string& detail) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    lock = UniqueFd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock.valid()) {
+      detail = fmt::format("cannot open {}: {}", lockFile, std::strerror(errno));
+      return CreateStatus::SystemError;
+    }
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return CreateStatus::NameInUse;
+      detail = fmt::format("cannot lock {}: {}", lockFile, std::strerror(errno));
+      return CreateStatus::SystemError;
+    }
+    if (sameFile(lock.get(), lockFile)) return CreateStatus::Created;
+  }
+  detail = fmt::format("cannot lock {}: it keeps being replaced", lockFile);
+  return CreateStatus::SystemError;
+}
 
 // The listening socket, its lock and its connections. Main thread only.
 class UnixLocalPort final : public LocalPort {
@@ -58,9 +94,18 @@ class UnixLocalPort final : public LocalPort {
         info.st_ino == socketInode_) {
       ::unlink(socketPath_.c_str());
     }
+    // The lock file goes too, while it is still held; a listener that opened it just before
+    // finds it unlinked once it holds the lock, and takes a new one (lockName below).
+    if (const std::filesystem::path lock = lockPathOf(socketPath_); sameFile(lockFd_.get(), lock)) {
+      ::unlink(lock.c_str());
+    }
   }
 
   const std::string& name() const override { return name_; }
+
+  void protectPeer(std::function<std::optional<int>()> process) override {
+    protectedPeer_ = std::move(process);
+  }
 
  private:
   void accept() {
@@ -80,25 +125,49 @@ class UnixLocalPort final : public LocalPort {
                               uid ? std::to_string(*uid) : std::string("unknown")));
         continue;
       }
-      if (connections_.size() >= port_limits::kMaxConnections && !makeRoom()) {
+      auto connection =
+          std::make_shared<ServedConnection>(std::move(fd), callback_, name_, budget_);
+      if (!admit(*connection)) {
         systemLog(fmt::format("message port {}: too many connections, one refused", name_));
         continue;
       }
-      auto connection =
-          std::make_shared<ServedConnection>(std::move(fd), callback_, name_, budget_);
       connection->start();
       connections_.push_back(std::move(connection));
     }
   }
 
-  // At the connection limit, a newcomer (the main client reconnecting, say) is not turned away for
-  // peers that merely hold connections open: the connection idle the longest goes first, then the
-  // one silent the longest in the middle of a frame. Connections being served are kept.
-  bool makeRoom() {
+  // A newcomer (the main client reconnecting, say) is not turned away for peers that merely hold
+  // connections open. Past its own process's share it makes room among that process's
+  // connections; past the port's limit, among every connection but the main client's. The main
+  // client itself is never held to a share.
+  bool admit(const ServedConnection& newcomer) {
+    const std::optional<int> peer = newcomer.peerProcessId();
+    const auto fromPeer = [&](const ServedConnection& c) { return c.peerProcessId() == peer; };
+    const bool overShare =
+        peer && std::size_t(std::count_if(connections_.begin(), connections_.end(),
+                                          [&](const auto& c) { return fromPeer(*c); })) >=
+                    port_limits::kMaxConnectionsPerPeer;
+    const bool overLimit = connections_.size() >= port_limits::kMaxConnections;
+    if (!overShare && !overLimit) return true;
+    const std::optional<int> mainClient = protectedPeer_ ? protectedPeer_() : std::nullopt;
+    const auto isMainClient = [&](const ServedConnection& c) {
+      return mainClient && c.peerProcessId() == mainClient;
+    };
+    if (overShare && !isMainClient(newcomer) &&
+        !makeRoom([&](const ServedConnection& c) { return fromPeer(c); }, "of one process"))
+      return false;
+    if (connections_.size() < port_limits::kMaxConnections) return true;
+    return makeRoom([&](const ServedConnection& c) { return !isMainClient(c); }, "");
+  }
+
+  // Closes, among the connections `eligible` admits, the one idle the longest (between requests),
+  // else the one silent the longest in the middle of a frame. Connections being served are kept.
+  bool makeRoom(const std::function<bool(const ServedConnection&)>& eligible,
+                std::string_view which) {
     std::shared_ptr<ServedConnection> victim;
     for (const bool idleOnly : {true, false}) {
       for (const auto& connection : connections_) {
-        if (connection->isServing() || connection->isClosed()) continue;
+        if (connection->isServing() || connection->isClosed() || !eligible(*connection)) continue;
         if (idleOnly && !connection->isIdle()) continue;
         if (!victim || connection->lastActivity() < victim->lastActivity()) victim = connection;
       }
@@ -106,21 +175,24 @@ class UnixLocalPort final : public LocalPort {
     }
     if (!victim) return false;
     systemLog(
-        fmt::format("message port {}: connection limit reached, closed the {} connection "
-                    "silent the longest",
-                    name_, victim->isIdle() ? "idle" : "stalled"));
+        fmt::format("message port {}: connection limit{}{} reached, closed the {} "
+                    "connection silent the longest",
+                    name_, which.empty() ? "" : " ", which, victim->isIdle() ? "idle" : "stalled"));
     close(std::move(victim));
     return true;
   }
 
   // The bytes held by all connections would pass the limit: the connections holding bytes that
-  // have been silent the longest are closed until there is room, never one being served.
+  // have been silent the longest are closed until there is room, never one being served nor the
+  // main client's.
   bool reclaim(std::size_t needed, const ServedConnection* asking) {
+    const std::optional<int> mainClient = protectedPeer_ ? protectedPeer_() : std::nullopt;
     while (budget_->heldBytes + needed > port_limits::kMaxHeldBytes) {
       std::shared_ptr<ServedConnection> victim;
       for (const auto& connection : connections_) {
         if (connection.get() == asking || connection->isServing() || connection->isClosed() ||
-            connection->heldBytes() == 0)
+            connection->heldBytes() == 0 ||
+            (mainClient && connection->peerProcessId() == mainClient))
           continue;
         if (!victim || connection->lastActivity() < victim->lastActivity()) victim = connection;
       }
@@ -162,6 +234,7 @@ class UnixLocalPort final : public LocalPort {
   std::unique_ptr<SocketSource> source_;
   std::vector<std::shared_ptr<ServedConnection>> connections_;
   std::shared_ptr<PortBudget> budget_ = std::make_shared<PortBudget>();
+  std::function<std::optional<int>()> protectedPeer_;  // the main client's process, when known
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -196,17 +269,15 @@ CreateResult createUnixLocalPort(const std::filesystem::path& directory, const s
   // Two of our listeners starting together must not both decide the socket is stale and unlink
   // each other's: whoever holds the lock owns the name.
   const std::string lockFile = port_directory::lockPath(directory, name).string();
-  UniqueFd lock(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!lock.valid()) {
-    return failure(CreateStatus::SystemError,
-                   fmt::format("cannot open {}: {}", lockFile, std::strerror(errno)));
-  }
-  if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) {
+  UniqueFd lock;
+  std::string lockDetail;
+  switch (lockName(lockFile, lock, lockDetail)) {
+    case CreateStatus::Created:
+      break;
+    case CreateStatus::NameInUse:
       return failure(CreateStatus::NameInUse, fmt::format("another process listens on {}", name));
-    }
-    return failure(CreateStatus::SystemError,
-                   fmt::format("cannot lock {}: {}", lockFile, std::strerror(errno)));
+    default:
+      return failure(CreateStatus::SystemError, lockDetail);
   }
 
   UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));

@@ -4,6 +4,7 @@
 
 #include "platform/ipc/message_port.h"
 #include "platform/ipc/port_directory.h"
+#include "platform/ipc/served_connection.h"
 #include "platform/ipc/unix_local_port.h"
 #include "platform/ipc/unix_remote_port.h"
 #include "platform/log/system_log.h"
@@ -39,6 +40,11 @@ class UnixMessagePortService final : public MessagePortService {
     const auto address = port_directory::socketAddress(folder, name);
     if (!address) return nullptr;
     return connectUnixRemotePort(name, *address);
+  }
+
+  std::optional<int> requestPeerProcessId() const override {
+    const auto connection = ServedConnection::servingNow();
+    return connection ? connection->peerProcessId() : std::nullopt;
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "platform/log/system_log.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <syslog.h>  // _PATH_LOG
 #include <unistd.h>
@@ -32,14 +33,27 @@ std::function<void(std::string_view)>& observer() {
   return o;
 }
 
-// HALVEX_LOG_STDERR=1 copies every line to standard error, for watching the program at work
-// (scripts/run and the two-process tests read it there).
-bool mirrorsToStderr() {
-  static const bool mirror = [] {
+// Errors and warnings of the lasting log ("[E] ..." and "[W] ..." lines) reach standard error as
+// well, as a Linux user expects of a program started from a terminal (started by the session,
+// they land in its journal). HALVEX_LOG_STDERR=1 copies every line, for watching the program at
+// work (scripts/run and the two-process tests read it there).
+bool copiesEveryLineToStderr() {
+  static const bool every = [] {
     const char* value = std::getenv("HALVEX_LOG_STDERR");
     return value && std::string_view(value) == "1";
   }();
-  return mirror;
+  return every;
+}
+
+bool copiesToStderr(std::string_view text) {
+  return copiesEveryLineToStderr() || text.starts_with("[E] ") || text.starts_with("[W] ");
+}
+
+// Only errors and warnings are copied when nobody asked for the copy: a standard error that
+// nobody reads (a full pipe) must not hold up the log, so those lines are left out then.
+bool stderrTakesLinesNow() {
+  pollfd target{STDERR_FILENO, POLLOUT, 0};
+  return ::poll(&target, 1, 0) == 1 && (target.revents & POLLOUT) != 0;
 }
 
 // Where the log daemon listens; tests point the log at a socket of their own.
@@ -112,9 +126,9 @@ class SyslogWriter {
   }
 
   void write(LogLine line) {
-    // Without a daemon (and without the copy to standard error) the line would be dropped on the
+    // Without a daemon (and without a copy to standard error) the line would be dropped on the
     // thread anyway: do not wake it for nothing.
-    if (!mirrorsToStderr() && !daemonPresence().listens()) return;
+    if (!copiesToStderr(line.text) && !daemonPresence().listens()) return;
     std::unique_lock lock(mutex_);
     if (!running_) {
       lock.unlock();
@@ -150,8 +164,21 @@ class SyslogWriter {
     if (std::string path = logSocketPath().get(); path != socket_.path()) {
       socket_.setPath(std::move(path));
     }
-    if (mirrorsToStderr()) socket_.mirrorToStderr(lines);
+    copyToStderr(lines);
     if (daemonPresence().listens() && !socket_.send(lines)) daemonPresence().recheck();
+  }
+
+  // Called under socketMutex_.
+  void copyToStderr(std::span<const LogLine> lines) {
+    if (copiesEveryLineToStderr()) {
+      socket_.mirrorToStderr(lines);
+      return;
+    }
+    stderrLines_.clear();
+    for (const LogLine& line : lines) {
+      if (copiesToStderr(line.text)) stderrLines_.push_back(line);
+    }
+    if (!stderrLines_.empty() && stderrTakesLinesNow()) socket_.mirrorToStderr(stderrLines_);
   }
 
   // While lines keep coming, the thread takes them every kLinger without being woken for each
@@ -229,8 +256,9 @@ class SyslogWriter {
   bool waiting_ = false;  // the thread sleeps and must be woken for a new line
   // The main thread's dispatcher whose aboutToBlock wakes the writer; main thread only.
   QAbstractEventDispatcher* hookedDispatcher_ = nullptr;
-  std::mutex socketMutex_;  // guards socket_
+  std::mutex socketMutex_;  // guards socket_ and stderrLines_
   SyslogSocket socket_{_PATH_LOG, "halvex-subapp"};
+  std::vector<LogLine> stderrLines_;  // the errors and warnings of a batch
   std::thread thread_;
 };
 

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace halvex::platform {
 
@@ -321,12 +322,26 @@ NestedWait::Result NestedWait::run(Clock::Duration timeout) {
   deadline.start(timeout);
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   running_ = true;
+  enclosing_ = std::exchange(innermostWait(), this);
   while (!finished_ && !timedOut_ && dispatcher) {
     dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents |
                               QEventLoop::EventLoopExec);
   }
   running_ = false;
+  innermostWait() = enclosing_;
+  // This wait ran inside a turn of the enclosing one (from its posted-event phase: a fallback
+  // post, held-message routing, a resumed peer). If the enclosing wait ended meanwhile, whatever
+  // told it so ran in one of our turns, and its own turn would now go on to sleep in poll until
+  // the next timer. Wake it: the turn then returns to its loop, which sees its flag.
+  if (enclosing_ && (enclosing_->finished_ || enclosing_->timedOut_) && dispatcher)
+    dispatcher->interrupt();
+  enclosing_ = nullptr;
   return finished_ ? Result::Finished : Result::TimedOut;
+}
+
+NestedWait*& NestedWait::innermostWait() {
+  static NestedWait* innermost = nullptr;  // main thread only
+  return innermost;
 }
 
 void NestedWait::finish() {

@@ -179,10 +179,15 @@ class NestedWait {
   // Ends the wait; from anywhere on the main thread.
   void finish();
   // The same without waking the dispatcher: only from a socket source's or a timer's callback,
-  // after which the dispatcher's turn returns by itself (the hot path of every reply).
+  // after which the dispatcher's turn returns by itself (the hot path of every reply). When the
+  // callback runs inside a deeper wait, that wait wakes the dispatcher as it returns.
   void finishFromSourceCallback();
 
  private:
+  // The wait whose dispatcher turn is innermost on the stack; main thread only.
+  static NestedWait*& innermostWait();
+
+  NestedWait* enclosing_ = nullptr;  // the wait this one runs inside, while it runs
   bool running_ = false;
   bool finished_ = false;
   bool timedOut_ = false;

@@ -23,10 +23,13 @@ ShmAttachResult checkAndAttach(int id, std::size_t minSize) {
     return result;
   }
   // Another user's segment could be resized, read or rewritten behind our back: never ours to
-  // trust, whatever its mode says.
-  if (info.shm_perm.uid != geteuid()) {
+  // trust, whatever its mode says. The creator keeps its rights when it hands the segment over
+  // (IPC_SET changes the owner, never the creator), so both must be us.
+  const uid_t self = geteuid();
+  if (info.shm_perm.uid != self || info.shm_perm.cuid != self) {
     result.status = ShmAttachResult::Status::NotOurs;
-    result.detail = "owner uid " + std::to_string(info.shm_perm.uid);
+    result.detail = "owner uid " + std::to_string(info.shm_perm.uid) + ", creator uid " +
+                    std::to_string(info.shm_perm.cuid);
     return result;
   }
   result.size = info.shm_segsz;
@@ -69,6 +72,15 @@ void detachSharedMemory(std::uint8_t* address) {
   if (address) shmdt(address);
 }
 
+bool segmentIsCurrentAtKey(int key, int segmentId) {
+  if (segmentId == -1) return false;
+  shmid_ds info{};
+  if (shmctl(segmentId, IPC_STAT, &info) != 0) return false;
+  // IPC_RMID on a segment still attached marks it (SHM_DEST) and frees the key for a new one.
+  if ((info.shm_perm.mode & SHM_DEST) != 0) return false;
+  return shmget(static_cast<key_t>(key), 0, 0) == segmentId;
+}
+
 int createPrivateSegment(std::size_t size) { return shmget(IPC_PRIVATE, size, IPC_CREAT | 0600); }
 
 void removeSegment(int segmentId) {
@@ -82,7 +94,7 @@ const char* describe(ShmAttachResult::Status status) {
     case ShmAttachResult::Status::GetFailed:
       return "shmget failed";
     case ShmAttachResult::Status::NotOurs:
-      return "segment belongs to another user";
+      return "segment owned or created by another user";
     case ShmAttachResult::Status::TooSmall:
       return "segment too small";
     case ShmAttachResult::Status::StatFailed:

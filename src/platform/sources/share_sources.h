@@ -61,9 +61,12 @@ class ShareSourceProvider {
   // its icon at about `iconSize`; a null picture for an unmapped or vanished window.
   virtual WindowPicture windowPicture(WindowNumber number, QSize maxSize, int iconSize) = 0;
   // Top-level windows keep their own contents off screen while held (XComposite); each hold
-  // must be released. Main thread only.
+  // must be released. Main thread only; neither waits for the server.
   virtual void holdRedirection() = 0;
   virtual void releaseRedirection() = 0;
+  // Opens ahead of the first use what the first lists and pictures would otherwise wait for
+  // (connections, atoms). Any thread but the main one: it waits for the server.
+  virtual void prepare() {}
 };
 
 // The X implementation on a private connection; a provider that offers nothing when no X server

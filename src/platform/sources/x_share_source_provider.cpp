@@ -6,11 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
 #include "platform/sources/net_wm_icon.h"
 #include "platform/sources/share_sources.h"
+#include "platform/sources/window_properties.h"
 #include "platform/sources/x_window_reader.h"
 #include "platform/x11/xcb_reply.h"
 
@@ -23,8 +25,6 @@ using x11::XcbReply;
 
 // A window or display larger than this is not read whole for a thumbnail (a 64 MiB reply).
 constexpr std::uint64_t kMaxPictureBytes = 64ull << 20;
-// _NET_WM_ICON is read up to 1 MiB: enough for a 512 x 512 entry with smaller ones beside it.
-constexpr std::uint32_t kMaxIconLongs = 1u << 18;
 // Windows that were just redirected get their contents again through Expose: a picture taken
 // before they had the chance would show their background only.
 constexpr auto kRedirectSettle = std::chrono::milliseconds(40);
@@ -41,17 +41,45 @@ Connection connect() {
 }
 
 // A Z-pixmap of depth 24 or 32 at 32 bits a pixel, as every TrueColor visual of a current X
-// server gives it; anything else is not read.
+// server gives it; anything else is not read. Depth 32 is an ARGB visual, premultiplied as
+// XRender draws it: its transparent pixels stay transparent (they are not black).
 QImage imageFromReply(xcb_get_image_reply_t* reply, int width, int height) {
   if (!reply || (reply->depth != 24 && reply->depth != 32)) return {};
   const auto bytes = static_cast<std::size_t>(xcb_get_image_data_length(reply));
   if (bytes < static_cast<std::size_t>(width) * height * 4) return {};
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image(width, height,
+               reply->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (image.isNull()) return {};
   const std::uint8_t* data = xcb_get_image_data(reply);
   const auto stride = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y) std::memcpy(image.scanLine(y), data + y * stride, stride);
   return image;
+}
+
+std::vector<std::uint32_t> cardinalsOf(const xcb_get_property_reply_t* reply) {
+  if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL) return {};
+  const auto items = static_cast<std::size_t>(xcb_get_property_value_length(reply)) / 4;
+  std::vector<std::uint32_t> values(items);
+  if (items) std::memcpy(values.data(), xcb_get_property_value(reply), items * 4);
+  return values;
+}
+
+// A piece of a window's _NET_WM_ICON: `count` items from item `offset`.
+NetWmIconPart iconPart(xcb_connection_t* c, xcb_window_t window, xcb_atom_t icon,
+                       std::size_t offset, std::size_t count) {
+  constexpr std::size_t kMaxItem = std::numeric_limits<std::uint32_t>::max();
+  NetWmIconPart part;
+  if (icon == XCB_ATOM_NONE || offset > kMaxItem || count > kMaxItem) return part;
+  auto reply = fetch<xcb_get_property_reply_t>(
+      c,
+      xcb_get_property(c, 0, window, icon, XCB_ATOM_CARDINAL, static_cast<std::uint32_t>(offset),
+                       static_cast<std::uint32_t>(count)),
+      xcb_get_property_reply);
+  part.items = cardinalsOf(reply.get());
+  if (reply && !part.items.empty()) {
+    part.totalItems = offset + part.items.size() + reply->bytes_after / 4;
+  }
+  return part;
 }
 
 QImage fitted(QImage image, QSize maxSize) {
@@ -79,11 +107,36 @@ QImage readImage(xcb_connection_t* connection, xcb_drawable_t drawable, const QR
 class XShareSourceProvider final : public ShareSourceProvider {
  public:
   explicit XShareSourceProvider(Connection lists)
-      : lists_(std::move(lists)), reader_(lists_.get()) {}
+      : lists_(std::move(lists)), reader_(lists_.get()) {
+    xcb_connection_t* c = lists_.get();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_composite_id);
+    if (extension && extension->present) {
+      // The version handshake comes before any other request of the extension.
+      auto version = fetch<xcb_composite_query_version_reply_t>(
+          c, xcb_composite_query_version(c, 0, 4), xcb_composite_query_version_reply);
+      hasComposite_ = version != nullptr;
+    }
+  }
 
   ~XShareSourceProvider() override {
-    std::lock_guard lock(listMutex_);
+    std::lock_guard lock(redirectMutex_);
     if (redirectHolds_ > 0) setRedirected(false);
+  }
+
+  void prepare() override {
+    {
+      std::lock_guard lock(listMutex_);
+      reader_.prepare();
+    }
+    // As many picture connections as readers run at once, each with the atoms it needs.
+    std::vector<Connection> opened;
+    for (int i = 0; i < kPictureConnections; ++i) {
+      if (Connection connection = borrow()) {
+        atomsOn(connection.get());
+        opened.push_back(std::move(connection));
+      }
+    }
+    for (Connection& connection : opened) giveBack(std::move(connection));
   }
 
   std::vector<DisplaySource> displays() override {
@@ -121,55 +174,54 @@ class XShareSourceProvider final : public ShareSourceProvider {
     Connection connection = borrow();
     if (!connection) return {};
     xcb_connection_t* c = connection.get();
+    const Atoms& atoms = atomsOn(c);
     const auto attributesCookie = xcb_get_window_attributes(c, number);
     const auto geometryCookie = xcb_get_geometry(c, number);
-    const auto iconCookie =
-        xcb_get_property(c, 0, number, iconAtom(c), XCB_ATOM_CARDINAL, 0, kMaxIconLongs);
+    const auto marginCookie =
+        xcb_get_property(c, 0, number, atoms.gtkFrameExtents, XCB_ATOM_CARDINAL, 0, 4);
     auto attributes = fetch<xcb_get_window_attributes_reply_t>(c, attributesCookie,
                                                                xcb_get_window_attributes_reply);
     auto geometry = fetch<xcb_get_geometry_reply_t>(c, geometryCookie, xcb_get_geometry_reply);
-    auto icon = fetch<xcb_get_property_reply_t>(c, iconCookie, xcb_get_property_reply);
+    auto margin = fetch<xcb_get_property_reply_t>(c, marginCookie, xcb_get_property_reply);
     WindowPicture result;
     // An unmapped (minimised) window has no contents to read; a vanished one no attributes.
     if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
-      result.picture =
-          readImage(c, number, QRect(0, 0, geometry->width, geometry->height), maxSize);
+      // A client-side decorated window: only what is inside its shadow margin.
+      const QRect area =
+          visibleClientArea(QSize(geometry->width, geometry->height), cardinalsOf(margin.get()));
+      result.picture = readImage(c, number, area, maxSize);
     }
-    if (icon && icon->format == 32 && icon->type == XCB_ATOM_CARDINAL) {
-      const auto longs = static_cast<std::size_t>(xcb_get_property_value_length(icon.get())) / 4;
-      std::vector<std::uint32_t> values(longs);
-      if (longs) std::memcpy(values.data(), xcb_get_property_value(icon.get()), longs * 4);
-      result.icon = iconFromNetWmIcon(values.data(), values.size(), iconSize);
-    }
+    result.icon = iconFromNetWmIcon(
+        [c, number, icon = atoms.netWmIcon](std::size_t offset, std::size_t count) {
+          return iconPart(c, number, icon, offset, count);
+        },
+        iconSize);
     giveBack(std::move(connection));
     return result;
   }
 
   void holdRedirection() override {
-    std::lock_guard lock(listMutex_);
+    std::lock_guard lock(redirectMutex_);
     if (redirectHolds_++ == 0) setRedirected(true);
   }
 
   void releaseRedirection() override {
-    std::lock_guard lock(listMutex_);
+    std::lock_guard lock(redirectMutex_);
     if (redirectHolds_ == 0) return;
     if (--redirectHolds_ == 0) setRedirected(false);
   }
 
  private:
-  // Guarded by listMutex_.
+  // Picture reads that run at once (the picker's pool has as many threads).
+  static constexpr int kPictureConnections = 4;
+
+  // Guarded by redirectMutex_. Sent without waiting: the main thread must not queue behind the
+  // picture reads at the server. The requests share the list connection (xcb serialises them
+  // with the list reads of another thread); an error (another client's redirection of the same
+  // kind) is dropped, as nothing here could do otherwise.
   void setRedirected(bool redirected) {
-    xcb_connection_t* c = lists_.get();
-    if (!compositeChecked_) {
-      compositeChecked_ = true;
-      const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_composite_id);
-      if (extension && extension->present) {
-        auto version = fetch<xcb_composite_query_version_reply_t>(
-            c, xcb_composite_query_version(c, 0, 4), xcb_composite_query_version_reply);
-        hasComposite_ = version != nullptr;
-      }
-    }
     if (!hasComposite_) return;
+    xcb_connection_t* c = lists_.get();
     const xcb_window_t root = reader_.root();
     // Automatic redirection: the server keeps each top-level window's contents in a pixmap of its
     // own and still paints the screen itself, so a covered window can be read whole. A running
@@ -178,7 +230,8 @@ class XShareSourceProvider final : public ShareSourceProvider {
                                                       c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
                                                 : xcb_composite_unredirect_subwindows_checked(
                                                       c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    x11::adoptReply(xcb_request_check(c, cookie));
+    xcb_discard_reply(c, cookie.sequence);
+    xcb_flush(c);
     if (redirected) {
       redirectedAt_.store(std::chrono::steady_clock::now().time_since_epoch().count());
     }
@@ -192,14 +245,21 @@ class XShareSourceProvider final : public ShareSourceProvider {
     if (now < ready) std::this_thread::sleep_for(ready - now);
   }
 
-  xcb_atom_t iconAtom(xcb_connection_t* c) {
-    xcb_atom_t atom = iconAtom_.load();
-    if (atom != XCB_ATOM_NONE) return atom;
-    auto reply = fetch<xcb_intern_atom_reply_t>(c, xcb_intern_atom(c, 0, 12, "_NET_WM_ICON"),
-                                                xcb_intern_atom_reply);
-    atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    iconAtom_.store(atom);
-    return atom;
+  // The atoms the picture reads use, interned once on the first connection that needs them.
+  struct Atoms {
+    xcb_atom_t netWmIcon = XCB_ATOM_NONE;
+    xcb_atom_t gtkFrameExtents = XCB_ATOM_NONE;
+  };
+  const Atoms& atomsOn(xcb_connection_t* c) {
+    std::call_once(atomsOnce_, [&] {
+      const auto icon = xcb_intern_atom(c, 0, 12, "_NET_WM_ICON");
+      const auto margin = xcb_intern_atom(c, 0, 18, "_GTK_FRAME_EXTENTS");
+      auto iconReply = fetch<xcb_intern_atom_reply_t>(c, icon, xcb_intern_atom_reply);
+      auto marginReply = fetch<xcb_intern_atom_reply_t>(c, margin, xcb_intern_atom_reply);
+      if (iconReply) atoms_.netWmIcon = iconReply->atom;
+      if (marginReply) atoms_.gtkFrameExtents = marginReply->atom;
+    });
+    return atoms_;
   }
 
   // Picture connections: one per concurrent reader, reused; a broken one is dropped.
@@ -221,14 +281,15 @@ class XShareSourceProvider final : public ShareSourceProvider {
     pool_.push_back(std::move(connection));
   }
 
-  std::mutex listMutex_;  // guards lists_, reader_, redirectHolds_, the composite flags
-  Connection lists_;
+  std::mutex listMutex_;  // guards reader_ (the list reads on lists_)
+  Connection lists_;      // xcb serialises its requests across threads
   x11::XWindowReader reader_;
+  std::mutex redirectMutex_;  // guards redirectHolds_
   int redirectHolds_ = 0;
-  bool compositeChecked_ = false;
-  bool hasComposite_ = false;
+  bool hasComposite_ = false;  // set in the constructor, read-only after
   std::atomic<std::chrono::steady_clock::rep> redirectedAt_{0};
-  std::atomic<xcb_atom_t> iconAtom_{XCB_ATOM_NONE};
+  std::once_flag atomsOnce_;
+  Atoms atoms_;           // written once under atomsOnce_, read-only after
   std::mutex poolMutex_;  // guards pool_
   std::vector<Connection> pool_;
 };

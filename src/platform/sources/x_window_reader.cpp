@@ -13,6 +13,8 @@
 #include "platform/process/proc_scan.h"
 #include "platform/process/x_app_activation.h"
 #include "platform/sources/untrusted_text.h"
+#include "platform/sources/window_properties.h"
+#include "platform/sources/x_property_values.h"
 #include "platform/x11/xcb_reply.h"
 
 namespace halvex::platform::x11 {
@@ -29,12 +31,14 @@ enum AtomIndex {
   kNetWmState,
   kStateHidden,
   kOpacity,
+  kGtkFrameExtents,
   kAtomCount,
 };
 constexpr std::array<const char*, kAtomCount> kAtomNames = {
-    "_NET_CLIENT_LIST_STACKING", "_NET_WM_NAME", "UTF8_STRING",   "_NET_FRAME_EXTENTS",
-    "_NET_WM_WINDOW_TYPE",       "WM_STATE",     "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-    "_NET_WM_WINDOW_OPACITY"};
+    "_NET_CLIENT_LIST_STACKING", "_NET_WM_NAME",      "UTF8_STRING",   "_NET_FRAME_EXTENTS",
+    "_NET_WM_WINDOW_TYPE",       "WM_STATE",          "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_WINDOW_OPACITY",    "_GTK_FRAME_EXTENTS"};
+constexpr std::string_view kWindowTypePrefix = "_NET_WM_WINDOW_TYPE_";
 
 // Longest property value read from another client, in 32-bit units: titles beyond the cap are
 // cut anyway, and a long list is not a real client list.
@@ -56,24 +60,13 @@ std::vector<std::uint32_t> longsOf(const PropertyReply& reply) {
   if (!reply || reply->format != 32) return {};
   const int length = xcb_get_property_value_length(reply.get());
   if (length < 4) return {};
-  std::vector<std::uint32_t> values(static_cast<std::size_t>(length) / 4);
-  std::memcpy(values.data(), xcb_get_property_value(reply.get()), values.size() * 4);
-  return values;
+  return propertyLongs({static_cast<const char*>(xcb_get_property_value(reply.get())),
+                        static_cast<std::size_t>(length)});
 }
 
 xcb_get_property_cookie_t property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
                                    xcb_atom_t type, std::uint32_t longs) {
   return xcb_get_property(c, 0, w, name, type, 0, longs);
-}
-
-// WM_CLASS holds two NUL-terminated strings, instance then class; the class names the program.
-std::string classOf(const PropertyReply& reply) {
-  const std::string_view bytes = bytesOf(reply);
-  const std::size_t end = bytes.find('\0');
-  if (end == std::string_view::npos) return {};
-  std::string_view rest = bytes.substr(end + 1);
-  rest = rest.substr(0, rest.find('\0'));
-  return repairedText(rest, 128);
 }
 
 std::string executableOf(ProcessId pid) {
@@ -94,17 +87,27 @@ XWindowReader::XWindowReader(xcb_connection_t* connection) : connection_(connect
 
 bool XWindowReader::internAtoms() {
   if (atoms_.size() == kAtomCount) return true;
-  std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
-  for (std::size_t i = 0; i < kAtomCount; ++i) {
-    cookies[i] = xcb_intern_atom(
-        connection_, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
+  // Our own names, then the EWMH window types, all in one round trip.
+  std::vector<std::string> names(kAtomNames.begin(), kAtomNames.end());
+  for (const std::string_view type : ewmhWindowTypeNames()) {
+    names.push_back(std::string(kWindowTypePrefix) + std::string(type));
+  }
+  std::vector<xcb_intern_atom_cookie_t> cookies;
+  for (const std::string& name : names) {
+    cookies.push_back(
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()));
   }
   std::vector<xcb_atom_t> atoms;
-  for (std::size_t i = 0; i < kAtomCount; ++i) {
-    auto reply = fetch<xcb_intern_atom_reply_t>(connection_, cookies[i], xcb_intern_atom_reply);
+  for (const xcb_intern_atom_cookie_t cookie : cookies) {
+    auto reply = fetch<xcb_intern_atom_reply_t>(connection_, cookie, xcb_intern_atom_reply);
     atoms.push_back(reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE});
   }
   if (std::count(atoms.begin(), atoms.end(), XCB_ATOM_NONE) > 0) return false;
+  windowTypes_.clear();
+  for (std::size_t i = 0; i < ewmhWindowTypeNames().size(); ++i) {
+    windowTypes_.push_back({atoms[kAtomCount + i], ewmhWindowTypeNames()[i]});
+  }
+  atoms.resize(kAtomCount);
   atoms_ = std::move(atoms);
   return true;
 }
@@ -212,7 +215,8 @@ std::vector<WindowSource> XWindowReader::windows(ProcessId ownPid) {
     xcb_get_window_attributes_cookie_t attributes;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
-    xcb_get_property_cookie_t netName, name, extents, type, wmState, netState, opacity, wmClass;
+    xcb_get_property_cookie_t netName, name, extents, type, wmState, netState, opacity, wmClass,
+        margin;
   };
   std::vector<Cookies> cookies;
   cookies.reserve(ids.size());
@@ -229,30 +233,12 @@ std::vector<WindowSource> XWindowReader::windows(ProcessId ownPid) {
     c.netState = property(connection_, id, atoms_[kNetWmState], XCB_ATOM_ATOM, kMaxAtomsLongs);
     c.opacity = property(connection_, id, atoms_[kOpacity], XCB_ATOM_CARDINAL, 1);
     c.wmClass = property(connection_, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
+    c.margin = property(connection_, id, atoms_[kGtkFrameExtents], XCB_ATOM_CARDINAL, 4);
     cookies.push_back(c);
   }
   std::vector<ClientWindow> clients;
   for (xcb_window_t id : ids) clients.push_back({id, root_});
   const std::vector<ProcessId> owners = ownersOf(connection_, clients);
-
-  // Window types by atom, resolved once per call for the atoms that appear.
-  std::vector<std::pair<xcb_atom_t, std::string>> typeNames;
-  const auto typeName = [&](xcb_atom_t atom) -> std::string {
-    for (const auto& [known, name] : typeNames) {
-      if (known == atom) return name;
-    }
-    auto reply = fetch<xcb_get_atom_name_reply_t>(connection_, xcb_get_atom_name(connection_, atom),
-                                                  xcb_get_atom_name_reply);
-    std::string name;
-    if (reply) {
-      name.assign(xcb_get_atom_name_name(reply.get()),
-                  static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
-      constexpr std::string_view kPrefix = "_NET_WM_WINDOW_TYPE_";
-      if (name.rfind(kPrefix, 0) == 0) name.erase(0, kPrefix.size());
-    }
-    typeNames.emplace_back(atom, name);
-    return name;
-  };
 
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const Cookies& c = cookies[i];
@@ -262,16 +248,18 @@ std::vector<WindowSource> XWindowReader::windows(ProcessId ownPid) {
         fetch<xcb_get_geometry_reply_t>(connection_, c.geometry, xcb_get_geometry_reply);
     auto origin = fetch<xcb_translate_coordinates_reply_t>(connection_, c.origin,
                                                            xcb_translate_coordinates_reply);
-    PropertyReply properties[8];
-    const xcb_get_property_cookie_t propertyCookies[8] = {
-        c.netName, c.name, c.extents, c.type, c.wmState, c.netState, c.opacity, c.wmClass};
-    for (int k = 0; k < 8; ++k) {
+    PropertyReply properties[9];
+    const xcb_get_property_cookie_t propertyCookies[9] = {c.netName, c.name,    c.extents,
+                                                          c.type,    c.wmState, c.netState,
+                                                          c.opacity, c.wmClass, c.margin};
+    for (int k = 0; k < 9; ++k) {
       properties[k] =
           fetch<xcb_get_property_reply_t>(connection_, propertyCookies[k], xcb_get_property_reply);
     }
     // A window destroyed while the list was read answers with errors: it is gone, not a fault.
     if (!attributes || !geometry || !origin) continue;
-    const auto& [netName, name, extents, type, wmState, netState, opacity, wmClass] = properties;
+    const auto& [netName, name, extents, type, wmState, netState, opacity, wmClass, margin] =
+        properties;
 
     WindowSource window;
     window.number = ids[i];
@@ -286,30 +274,19 @@ std::vector<WindowSource> XWindowReader::windows(ProcessId ownPid) {
       window.title = repairedText(bytesOf(name));
     }
     window.ownerName = executableOf(window.pid);
-    if (window.ownerName.empty()) window.ownerName = classOf(wmClass);
+    if (window.ownerName.empty()) window.ownerName = wmClassName(bytesOf(wmClass));
 
-    const std::vector<std::uint32_t> types = longsOf(type);
-    window.type = types.empty() ? std::string("NORMAL") : typeName(types.front());
+    window.type = std::string(windowTypeOf(longsOf(type), windowTypes_));
+    window.frame =
+        visibleWindowFrame(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height),
+                           longsOf(extents), longsOf(margin));
 
-    QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    const std::vector<std::uint32_t> sides = longsOf(extents);
-    // EWMH _NET_FRAME_EXTENTS: left, right, top, bottom. Absurd values are another client's
-    // mistake and are not applied.
-    if (sides.size() == 4 &&
-        std::all_of(sides.begin(), sides.end(), [](std::uint32_t v) { return v <= 4096; })) {
-      frame.adjust(-static_cast<int>(sides[0]), -static_cast<int>(sides[2]),
-                   static_cast<int>(sides[1]), static_cast<int>(sides[3]));
-    }
-    window.frame = frame;
-
-    const std::vector<std::uint32_t> state = longsOf(wmState);
-    const bool iconic = !state.empty() && state.front() == 3;  // ICCCM IconicState
+    const bool iconic = isIconicState(longsOf(wmState));
     const std::vector<std::uint32_t> netStates = longsOf(netState);
     const bool hidden =
         std::find(netStates.begin(), netStates.end(), atoms_[kStateHidden]) != netStates.end();
     window.minimised = iconic || hidden || attributes->map_state != XCB_MAP_STATE_VIEWABLE;
-    const std::vector<std::uint32_t> alpha = longsOf(opacity);
-    window.opacityZero = !alpha.empty() && alpha.front() == 0;
+    window.opacityZero = isOpacityZero(longsOf(opacity));
     result.push_back(std::move(window));
   }
   return result;
@@ -321,21 +298,18 @@ std::optional<QRect> XWindowReader::windowFrame(xcb_window_t window) {
   const auto originCookie = xcb_translate_coordinates(connection_, window, root_, 0, 0);
   const auto extentsCookie =
       property(connection_, window, atoms_[kFrameExtents], XCB_ATOM_CARDINAL, 4);
+  const auto marginCookie =
+      property(connection_, window, atoms_[kGtkFrameExtents], XCB_ATOM_CARDINAL, 4);
   auto geometry =
       fetch<xcb_get_geometry_reply_t>(connection_, geometryCookie, xcb_get_geometry_reply);
   auto origin = fetch<xcb_translate_coordinates_reply_t>(connection_, originCookie,
                                                          xcb_translate_coordinates_reply);
   auto extents =
       fetch<xcb_get_property_reply_t>(connection_, extentsCookie, xcb_get_property_reply);
+  auto margin = fetch<xcb_get_property_reply_t>(connection_, marginCookie, xcb_get_property_reply);
   if (!geometry || !origin) return std::nullopt;
-  QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-  const std::vector<std::uint32_t> sides = longsOf(extents);
-  if (sides.size() == 4 &&
-      std::all_of(sides.begin(), sides.end(), [](std::uint32_t v) { return v <= 4096; })) {
-    frame.adjust(-static_cast<int>(sides[0]), -static_cast<int>(sides[2]),
-                 static_cast<int>(sides[1]), static_cast<int>(sides[3]));
-  }
-  return frame;
+  return visibleWindowFrame(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height),
+                            longsOf(extents), longsOf(margin));
 }
 
 }  // namespace halvex::platform::x11

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sources/share_sources.h"
+#include "platform/sources/window_properties.h"
 
 namespace halvex::platform::x11 {
 
@@ -19,6 +20,8 @@ class XWindowReader {
   std::vector<DisplaySource> displays();
   std::vector<WindowSource> windows(ProcessId ownPid);
   std::optional<QRect> windowFrame(xcb_window_t window);
+  // Interns the atoms the reads use, so that the first list does not wait for them.
+  void prepare() { internAtoms(); }
 
   xcb_window_t root() const { return root_; }
 
@@ -32,6 +35,7 @@ class XWindowReader {
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   std::vector<xcb_atom_t> atoms_;
+  std::vector<KnownWindowType> windowTypes_;  // the EWMH types, interned with atoms_
 };
 
 }  // namespace halvex::platform::x11

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -68,12 +69,16 @@ PlatformWindow::PlatformWindow(QWidget* window, const WindowOptions& options)
   widget_->installEventFilter(this);
   if (QWindow* handle = widget_->windowHandle()) {
     connect(handle, &QWindow::screenChanged, this, &PlatformWindow::screenChanged);
+    // Every press in the window, whichever child widget takes it.
+    if (options_.activatesOnClick) handle->installEventFilter(this);
   }
   connect(&Compositing::instance(), &Compositing::activeChanged, this, [this] { applyShape(); });
   // Framed by a window manager (again): see framed().
   connect(&RootWatch::instance(), &RootWatch::reparented, this, [this](std::uint32_t window) {
     if (window == widget_->internalWinId()) framed();
   });
+  connect(&RootWatch::instance(), &RootWatch::currentDesktopChanged, this,
+          [this] { followCurrentDesktop(); });
   applySpaces();
   setMovableByBackground(options_.movableByBackground);
 }
@@ -94,6 +99,12 @@ void PlatformWindow::applyFlags() {
 
 void PlatformWindow::show(bool activate) {
   if (!options_.takesFocus) activate = false;
+  // No window manager stands between an override-redirect window and the focus: Qt would take
+  // it at once. Like a managed window of ours, it becomes the active one only while our
+  // application is active already, never taking the keyboard from another application.
+  if (options_.overrideRedirect && QGuiApplication::applicationState() != Qt::ApplicationActive) {
+    activate = false;
+  }
   widget_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   // Qt copies the attribute to its window only when the window is created, and ours exists
   // from attach on; the xcb plugin reads this property when mapping, and maps with
@@ -227,10 +238,25 @@ void PlatformWindow::applyKind() {
   xcb_flush(connection);
 }
 
+void PlatformWindow::setVeiled(bool veiled) {
+  if (veiled_ == veiled) return;
+  veiled_ = veiled;
+  // A compositor may keep the shape it read at the map: fully transparent (EWMH
+  // _NET_WM_WINDOW_OPACITY) as well, which compositors follow as it changes.
+  if (QWindow* handle = widget_->windowHandle()) handle->setOpacity(veiled ? 0.0 : 1.0);
+  applyShape();
+}
+
 void PlatformWindow::applyShape() {
   QWindow* handle = widget_->windowHandle();
-  if (!handle) return;
-  handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
+  // Shapes are X's: other platforms (the offscreen one of tests and pictures) have no masks and
+  // would warn at each change.
+  if (!handle || !onX11()) return;
+  // Veiled: one pixel outside the window (no shape at all would show it whole).
+  if (veiled_)
+    handle->setMask(QRegion(-1, -1, 1, 1));
+  else
+    handle->setMask(hasVisibleShape_ && needsVisibleShape() ? visibleShape_ : QRegion());
   // Now, not at Qt's next flush: a click right after must meet the new shape.
   if (xcb_connection_t* connection = x11::windowConnection()) xcb_flush(connection);
 }
@@ -280,7 +306,9 @@ void PlatformWindow::applySpaces() {
   xcb_connection_t* connection = x11::windowConnection();
   if (!connection || !widget_->windowHandle()) return;
   const auto window = static_cast<xcb_window_t>(widget_->winId());
-  const bool managedAndMapped = !options_.overrideRedirect && x11::hasWindowManager(connection) &&
+  // A hidden window is not mapped (Qt unmapped it): the show path asks the server nothing.
+  const bool managedAndMapped = widget_->isVisible() && !options_.overrideRedirect &&
+                                x11::hasWindowManager(connection) &&
                                 x11::isViewable(connection, window);
   if (spaces_ == Spaces::AllSpaces) {
     x11::setDesktop(connection, window, managedAndMapped, &x11::kAllDesktops);
@@ -295,10 +323,38 @@ void PlatformWindow::applySpaces() {
   xcb_flush(connection);
 }
 
+void PlatformWindow::followCurrentDesktop() {
+  if (spaces_ != Spaces::FollowsActiveSpace || options_.overrideRedirect || !isVisible()) return;
+  xcb_connection_t* connection = x11::windowConnection();
+  if (!connection || !x11::hasWindowManager(connection)) return;
+  // The manager has just hidden the window with the desktop it was on (so it is not viewable
+  // now): ask it to move the window to the desktop the user went to.
+  const std::uint32_t current = x11::currentDesktop(connection);
+  x11::setDesktop(connection, static_cast<xcb_window_t>(widget_->winId()), true, &current);
+  xcb_flush(connection);
+}
+
 void PlatformWindow::restack() { StackingKeeper::instance().restack(this); }
 
+void PlatformWindow::activateOnClick(unsigned long time) {
+  QWindow* handle = widget_->windowHandle();
+  if (!handle || QGuiApplication::focusWindow() == handle) return;
+  xcb_connection_t* connection = x11::windowConnection();
+  const auto window = static_cast<xcb_window_t>(widget_->internalWinId());
+  if (!connection || !window) return;
+  // The press's own server time: a window manager refuses focus requests older than the last
+  // user action, and a direct SetInputFocus with an older time does nothing.
+  x11::focusOnUserAction(connection, window, !options_.overrideRedirect,
+                         static_cast<std::uint32_t>(time));
+}
+
 bool PlatformWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != widget_) return false;
+  if (watched != widget_) {
+    if (watched == widget_->windowHandle() && event->type() == QEvent::MouseButtonPress) {
+      activateOnClick(static_cast<QMouseEvent*>(event)->timestamp());
+    }
+    return false;
+  }
   switch (event->type()) {
     case QEvent::Move:
       emit moved();

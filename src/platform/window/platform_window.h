@@ -17,6 +17,9 @@ namespace halvex::platform {
 enum class Spaces {
   ActiveSpace,  // the desktop that is current when it is shown (the window manager's default)
   AllSpaces,    // every desktop: EWMH _NET_WM_DESKTOP 0xFFFFFFFF (sticky)
+  // The desktop the user is on: shown there, and while shown moved along to each desktop the
+  // user switches to (the window goes with the user instead of staying behind or showing on all).
+  FollowsActiveSpace,
 };
 
 // The X window id of a top-level window, as handed to the main client; 0 when there is none.
@@ -47,8 +50,12 @@ struct WindowOptions {
   // Not managed by the window manager: no focus, no decoration, naturally above managed windows.
   // Used by click-through windows and windows that cover the screen.
   bool overrideRedirect = false;
-  // False: the window never becomes the active (key) window, also not when asked to.
+  // False: the window never becomes the active (key) window when shown, also not when asked to.
   bool takesFocus = true;
+  // A press of a mouse button in the window makes it the active window, and so our application
+  // the active one (whatever takesFocus says about showing): its keyboard reports (hold-space)
+  // count from then on, until the user activates another application.
+  bool activatesOnClick = false;
   // A press on the background (not taken by a control) drags the window.
   bool movableByBackground = false;
 };
@@ -104,6 +111,11 @@ class PlatformWindow : public QObject {
   void clearInputRegion();
   // True when the window is transparent and no compositing manager runs.
   bool needsVisibleShape() const;
+  // Shows nothing and takes no input while staying mapped, with or without a compositor: a
+  // screen read that must leave the window out uses it instead of ordering the window out, which
+  // window managers answer by refocusing and restacking (and which ends a pointer grab).
+  void setVeiled(bool veiled);
+  bool isVeiled() const { return veiled_; }
 
   // The frame in y-up global coordinates.
   QRectF frame() const;
@@ -141,7 +153,9 @@ class PlatformWindow : public QObject {
   void applyKind();
   void framed();
   void applySpaces();
+  void followCurrentDesktop();
   void show(bool activate);
+  void activateOnClick(unsigned long time);
   void restack();
 
   QWidget* widget_ = nullptr;
@@ -150,6 +164,7 @@ class PlatformWindow : public QObject {
   Spaces spaces_ = Spaces::ActiveSpace;
   bool ignoresMouse_ = false;
   bool hasVisibleShape_ = false;
+  bool veiled_ = false;
   bool hasInputRegion_ = false;
   QRegion inputRegion_;
   QRegion visibleShape_;

@@ -17,6 +17,7 @@ struct RootWatch::Connection {
   std::unique_ptr<QSocketNotifier> notifier;
   std::uint8_t xfixesFirstEvent = 0;
   bool hasXfixes = false;
+  xcb_atom_t currentDesktop = XCB_ATOM_NONE;
   ~Connection() {
     notifier.reset();
     if (xcb) xcb_disconnect(xcb);
@@ -39,8 +40,10 @@ RootWatch::RootWatch() {
   xcb_connection_t* xcb = connection->xcb;
   const xcb_window_t root = x11::rootWindow(xcb);
 
-  const std::uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+  const std::uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_change_window_attributes(xcb, root, XCB_CW_EVENT_MASK, mask);
+  connection->currentDesktop = x11::internAtom(xcb, "_NET_CURRENT_DESKTOP");
 
   const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(xcb, &xcb_xfixes_id);
   if (xfixes && xfixes->present) {
@@ -78,12 +81,17 @@ void RootWatch::drain() {
   xcb_connection_t* xcb = connection_->xcb;
   bool stacking = false;
   bool compositor = false;
+  bool desktop = false;
   while (auto event = x11::adoptReply(xcb_poll_for_event(xcb))) {
     const std::uint8_t type = event->response_type & 0x7f;
     switch (type) {
       case XCB_REPARENT_NOTIFY:
         stacking = true;
         emit reparented(reinterpret_cast<const xcb_reparent_notify_event_t*>(event.get())->window);
+        break;
+      case XCB_PROPERTY_NOTIFY:
+        desktop |= reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->atom ==
+                   connection_->currentDesktop;
         break;
       case XCB_CONFIGURE_NOTIFY:
       case XCB_MAP_NOTIFY:
@@ -106,6 +114,7 @@ void RootWatch::drain() {
   }
   if (stacking) emit stackingChanged();
   if (compositor) emit compositorChanged();
+  if (desktop) emit currentDesktopChanged();
 }
 
 }  // namespace halvex::platform

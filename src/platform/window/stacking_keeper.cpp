@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/window/platform_window.h"
 #include "platform/window/root_watch.h"
@@ -73,6 +74,46 @@ void apply(xcb_connection_t* connection, const std::vector<Member>& members) {
   xcb_flush(connection);
 }
 
+// The root's children that hold one of our windows, shown or not.
+std::unordered_set<xcb_window_t> ourTopLevels(xcb_connection_t* connection,
+                                              const std::vector<xcb_window_t>& children) {
+  std::unordered_set<xcb_window_t> ours;
+  const std::unordered_set<xcb_window_t> present(children.begin(), children.end());
+  for (PlatformWindow* platformWindow : PlatformWindow::all()) {
+    const auto window = static_cast<xcb_window_t>(platformWindow->widget()->internalWinId());
+    if (!window) continue;
+    // Most of ours are children of the root themselves; only framed ones need the walk up.
+    ours.insert(present.count(window) ? window : x11::rootChildOf(connection, window));
+  }
+  return ours;
+}
+
+// Whether a window of another client that a window manager manages (or would) lies above one of
+// the windows we stack ourselves. Those of ours must stay above every managed window (a focused
+// full-screen one included); other override-redirect windows (menus, tooltips, a screen locker)
+// are never fought over.
+bool foreignWindowAbove(xcb_connection_t* connection, const std::vector<Member>& members,
+                        const std::vector<xcb_window_t>& children,
+                        const std::unordered_map<xcb_window_t, int>& positions) {
+  int lowest = -1;
+  for (const auto& member : members) {
+    if (!member.entry.movable) continue;
+    const auto found = positions.find(member.window);
+    if (found == positions.end()) continue;
+    if (lowest < 0 || found->second < lowest) lowest = found->second;
+  }
+  if (lowest < 0) return false;
+  const auto ours = ourTopLevels(connection, children);
+  std::vector<xcb_window_t> above;
+  for (std::size_t i = static_cast<std::size_t>(lowest) + 1; i < children.size(); ++i) {
+    if (!ours.count(children[i])) above.push_back(children[i]);
+  }
+  const auto managed = x11::areViewableManaged(connection, above);
+  return std::find(managed.begin(), managed.end(), true) != managed.end();
+}
+
+// Whether our windows are in level order and none of those we stack ourselves is covered by
+// another client's managed window.
 bool inOrder(xcb_connection_t* connection, const std::vector<Member>& members) {
   std::unordered_map<xcb_window_t, int> positions;
   const auto children = x11::rootChildren(connection);
@@ -82,7 +123,8 @@ bool inOrder(xcb_connection_t* connection, const std::vector<Member>& members) {
     const auto found = positions.find(x11::rootChildOf(connection, member.window));
     memberPositions.push_back(found != positions.end() ? found->second : -1);
   }
-  return isInStackingOrder(entriesOf(members), memberPositions);
+  return isInStackingOrder(entriesOf(members), memberPositions) &&
+         !foreignWindowAbove(connection, members, children, positions);
 }
 
 }  // namespace
@@ -141,7 +183,7 @@ void StackingKeeper::verify() {
   if (!connection) return;
   const bool managerRuns = x11::hasWindowManager(connection);
   const auto members = shownMembers(connection, managerRuns, nullptr, 0);
-  if (members.size() < 2 || inOrder(connection, members)) return;
+  if (members.empty() || inOrder(connection, members)) return;
   if (takeRepairBudget()) apply(connection, members);
 }
 

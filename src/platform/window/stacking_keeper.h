@@ -8,10 +8,13 @@ namespace halvex::platform {
 
 class PlatformWindow;
 
-// Keeps our shown windows in level order on the X server. A restack runs whenever one of ours is
-// shown or raised; a window manager acts on its requests later, and may restack on its own (a
-// click raises a frame), so every stacking change on the display is checked again and repaired.
-// Repairs are rate-limited: a manager that insists on another order must not start a fight.
+// Keeps our shown windows in level order on the X server, and those we stack ourselves
+// (override-redirect ones) above every window a window manager manages. A restack runs whenever
+// one of ours is shown or raised; a window manager acts on its requests later, and may restack on
+// its own (a click raises a frame, a window turns full screen, a restarted manager frames every
+// window again), so every stacking change on the display is checked again and repaired. Other
+// clients' override-redirect windows (menus, a screen locker) are left alone. Repairs are
+// rate-limited: a manager that insists on another order must not start a fight.
 // Main thread only; a no-op without an X server.
 class StackingKeeper : public QObject {
   Q_OBJECT

@@ -9,6 +9,7 @@ std::vector<std::size_t> stackingOrder(const std::vector<StackEntry>& entries) {
   std::vector<std::size_t> order(entries.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (entries[a].movable != entries[b].movable) return !entries[a].movable;
     if (entries[a].level != entries[b].level) return entries[a].level < entries[b].level;
     return entries[a].raiseSerial < entries[b].raiseSerial;
   });

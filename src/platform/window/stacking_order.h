@@ -13,7 +13,10 @@ struct StackEntry {
   bool movable = false;           // we stack it ourselves (override-redirect, or no window manager)
 };
 
-// Indices of `entries` from bottom to top: ascending level, then ascending raise serial.
+// Indices of `entries` from bottom to top: those a window manager stacks first, then those we
+// stack ourselves (a manager keeps a focused full-screen window above all it manages, and ours
+// must stay above it); within each, ascending level, then ascending raise serial. Without a
+// manager every window is ours to stack, and the level order is the whole order.
 std::vector<std::size_t> stackingOrder(const std::vector<StackEntry>& entries);
 
 // One step of putting our windows into level order.
@@ -31,7 +34,7 @@ struct StackStep {
 // The steps that put `entries` into stackingOrder(). Managed windows are raised through the
 // window manager in ascending order (each ends on top of the one before); then, from the top
 // down, each window we stack ourselves goes directly below the one above it in the order, the
-// topmost to the very top.
+// topmost to the very top (above every managed window).
 std::vector<StackStep> stackingPlan(const std::vector<StackEntry>& entries);
 
 // Whether windows at these positions (bottom-to-top positions among the root's children, -1 for

@@ -9,12 +9,15 @@ namespace halvex::platform {
 // The numbers are the ones the windows were designed with; never renumber them.
 enum class WindowLevel : int {
   Normal = 0,
-  Floating = 3,  // the incoming-call notice: above normal windows only
+  Floating = 3,  // above normal windows only
   Cover = 500,
   ContentBar = 501,
   Picker = 501,
   Toolbar = 502,
   FloatingVideo = 502,
+  // The incoming-call notice: above the floating video window, which usually shares its corner
+  // of the screen, so that its buttons can always be clicked.
+  IncomingNotice = 503,
   Warning = 510,
   HoldSpaceOverlay = 2147483630,
 };

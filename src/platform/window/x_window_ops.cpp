@@ -116,6 +116,51 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+std::vector<bool> areViewableManaged(xcb_connection_t* connection,
+                                     const std::vector<xcb_window_t>& windows) {
+  std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  cookies.reserve(windows.size());
+  for (const xcb_window_t window : windows) {
+    cookies.push_back(xcb_get_window_attributes(connection, window));
+  }
+  std::vector<bool> result;
+  result.reserve(windows.size());
+  for (const auto cookie : cookies) {
+    auto reply = adoptReply(xcb_get_window_attributes_reply(connection, cookie, nullptr));
+    result.push_back(reply && reply->map_state == XCB_MAP_STATE_VIEWABLE &&
+                     !reply->override_redirect);
+  }
+  return result;
+}
+
+std::optional<QRect> activeWindowRect(xcb_connection_t* connection) {
+  if (!hasWindowManager(connection)) return std::nullopt;
+  const xcb_window_t root = rootWindow(connection);
+  const xcb_window_t active =
+      windowProperty(connection, root, internAtom(connection, "_NET_ACTIVE_WINDOW"));
+  if (active == 0 || active == root || !isViewable(connection, active)) return std::nullopt;
+  auto geometry = fetch<xcb_get_geometry_reply_t>(connection, xcb_get_geometry(connection, active),
+                                                  xcb_get_geometry_reply);
+  auto origin = fetch<xcb_translate_coordinates_reply_t>(
+      connection, xcb_translate_coordinates(connection, active, root, 0, 0),
+      xcb_translate_coordinates_reply);
+  if (!geometry || !origin || !origin->same_screen) return std::nullopt;
+  return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+void focusOnUserAction(xcb_connection_t* connection, xcb_window_t window, bool managed,
+                       std::uint32_t time) {
+  if (managed && hasWindowManager(connection)) {
+    sendToRoot(connection, window, internAtom(connection, "_NET_ACTIVE_WINDOW"), kSourcePager, time,
+               XCB_NONE);
+  } else {
+    // Reverts to the root when the window goes: a window manager then picks the next one.
+    swallow(connection,
+            xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, window, time));
+  }
+  xcb_flush(connection);
+}
+
 void raiseThroughManager(xcb_connection_t* connection, xcb_window_t window) {
   sendToRoot(connection, window, internAtom(connection, "_NET_RESTACK_WINDOW"), kSourcePager,
              XCB_NONE, XCB_STACK_MODE_ABOVE);

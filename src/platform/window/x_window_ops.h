@@ -2,7 +2,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QRect>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // X11 requests behind PlatformWindow and the stacking keeper. Main thread only; every function
@@ -29,6 +31,23 @@ std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection);
 // put it in. 0 when the window is gone.
 xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window);
 bool isViewable(xcb_connection_t* connection, xcb_window_t window);
+
+// Which of `windows` (children of the root) are mapped windows that a window manager manages, or
+// would manage: not override-redirect. One pipelined round of requests for the whole list;
+// windows that went away count as not.
+std::vector<bool> areViewableManaged(xcb_connection_t* connection,
+                                     const std::vector<xcb_window_t>& windows);
+
+// The window the window manager says is active (the root's _NET_ACTIVE_WINDOW), as a rectangle
+// on the root in device pixels; nothing without a manager, without an active window, or when it
+// is not on screen.
+std::optional<QRect> activeWindowRect(xcb_connection_t* connection);
+
+// Gives `window` the keyboard focus at the server time `time` (the time of the user's click):
+// through the window manager (_NET_ACTIVE_WINDOW, as a direct user action) when it manages the
+// window, else directly (SetInputFocus; override-redirect windows, or no manager).
+void focusOnUserAction(xcb_connection_t* connection, xcb_window_t window, bool managed,
+                       std::uint32_t time);
 
 // EWMH _NET_RESTACK_WINDOW (source: pager, so the manager does not apply focus-stealing rules):
 // the manager raises the window to the top of its layer.

@@ -77,11 +77,15 @@ AppCommunicationManager::AppCommunicationManager(LinkServices services)
       platform::kCommonModes, link::kStatusLogInterval, true,
       [] { UILogImpl("UI", UILogLevelInfo, "Status => live"); });
   _statusLogTimer->start(platform::Clock::Duration::zero());
+  heldRoutingTimer_ = std::make_unique<platform::TimerSource>(
+      platform::kCommonModes, platform::Clock::Duration::zero(), false,
+      [this] { routeOneHeldMessage(); });
 }
 
 AppCommunicationManager::~AppCommunicationManager() {
   *alive_ = false;
   if (_statusLogTimer) _statusLogTimer->cancel();
+  if (heldRoutingTimer_) heldRoutingTimer_->cancel();
   _removeObserver();
   if (services_.notifications && fallbackObserver_)
     services_.notifications->removeObserver(fallbackObserver_);
@@ -111,11 +115,19 @@ AppCommunicationManager::ListenResult AppCommunicationManager::startListenning()
                                                               : ListenResult::Failed;
   }
   mMsgPortListenner = std::move(result.port);
+  mMsgPortListenner->protectPeer([this] { return mainClientProcessId(); });
   UILogImpl("UI", UILogLevelInfo, "start listenning");
   return ListenResult::Listening;
 }
 
 void AppCommunicationManager::endLisenning() { mMsgPortListenner.reset(); }
+
+std::optional<int> AppCommunicationManager::mainClientProcessId() {
+  // The connection the next send would use anyway: made now when there is none yet.
+  if (!_remoteMsgPort || !_remoteMsgPort->isValid())
+    _remoteMsgPort = services_.ports->connectRemote(link::kRemotePortName);
+  return _remoteMsgPort ? _remoteMsgPort->peerProcessId() : std::nullopt;
+}
 
 std::string AppCommunicationManager::onRecvMessageCallBack(std::int32_t messageId,
                                                            std::string_view request) {
@@ -125,13 +137,14 @@ std::string AppCommunicationManager::onRecvMessageCallBack(std::int32_t messageI
     reply += "(null)";
     return reply;
   }
+  const std::optional<int> sender = services_.ports->requestPeerProcessId();
   if (!message::isValidUtf8(request)) {
     // Routed as an empty message: the watch, the notch flag and the receive log still act.
-    _handleMessage(std::nullopt);
+    _handleMessage(std::nullopt, sender);
     reply += "(null)";
     return reply;
   }
-  _handleMessage(request);
+  _handleMessage(request, sender);
   reply += request;
   return reply;
 }
@@ -144,53 +157,71 @@ void AppCommunicationManager::_mCFNotificationCallback(const std::string& name,
   if (text == userInfo.end()) return;
   UILogImpl("UI", UILogLevelInfo, "AppCommu:CFNotification: receive msg is:{}",
             link::abbreviatedForLog(text->second));
-  _handleMessage(text->second);
+  _handleMessage(text->second, std::nullopt, services_.notifications->currentSender());
 }
 
-void AppCommunicationManager::_handleMessage(std::optional<std::string_view> text) {
-  if (mustHoldMessages()) return holdMessage(text);
+void AppCommunicationManager::_handleMessage(std::optional<std::string_view> text,
+                                             std::optional<int> sender, std::string poster) {
+  if (mustHoldMessage(sender)) return holdMessage(text, sender, std::move(poster));
   routeNow(text);
 }
 
-bool AppCommunicationManager::mustHoldMessages() const {
-  // Messages held earlier go first, whatever the depth now.
-  return nestedSends_ >= link::kMaxNestedSends || !heldMessages_.empty();
+bool AppCommunicationManager::mustHoldMessage(std::optional<int> sender) const {
+  // Outside a wait, messages held earlier go first.
+  if (nestedSends_ == 0) return !heldMessages_.empty();
+  if (nestedSends_ >= link::kMaxNestedSends) return true;
+  // Inside a wait only the process being waited on is served: it may send to us before it answers
+  // (and must not deadlock), while every other peer's message, a fallback post included (it names
+  // no process), waits until the stack has unwound. Its own held messages keep their order.
+  const bool fromWaitedPeer =
+      sender && std::find(waitedPeers_.begin(), waitedPeers_.end(), sender) != waitedPeers_.end();
+  if (!fromWaitedPeer) return true;
+  return std::any_of(heldMessages_.begin(), heldMessages_.end(),
+                     [&](const HeldMessage& held) { return held.sender == sender; });
 }
 
-void AppCommunicationManager::holdMessage(std::optional<std::string_view> text) {
+void AppCommunicationManager::holdMessage(std::optional<std::string_view> text,
+                                          std::optional<int> sender, std::string poster) {
   const std::size_t size = text ? text->size() : 0;
-  if (heldMessageBytes_ + size > link::kMaxHeldMessageBytes) {
+  std::size_t* posterBytes = poster.empty() ? nullptr : &heldBytesByPoster_[poster];
+  if (heldMessageBytes_ + size > link::kMaxHeldMessageBytes ||
+      (posterBytes && *posterBytes + size > link::kMaxHeldBytesPerPoster)) {
     UILogImpl("UI", UILogLevelError,
-              "AppCommu: {} messages held while sends wait, message of {} bytes dropped",
-              heldMessages_.size(), size);
+              "AppCommu: {} messages held while sends wait ({} bytes{}), message of {} bytes "
+              "dropped",
+              heldMessages_.size(), posterBytes ? *posterBytes : heldMessageBytes_,
+              posterBytes ? " from its sender" : "", size);
+    if (posterBytes && *posterBytes == 0) heldBytesByPoster_.erase(poster);
     return;
   }
-  heldMessages_.push_back({text ? std::optional<std::string>(*text) : std::nullopt,
-                           platform::pauseCurrentPeer()});
+  if (posterBytes) *posterBytes += size;
+  heldMessages_.push_back({text ? std::optional<std::string>(*text) : std::nullopt, sender,
+                           std::move(poster), platform::pauseCurrentPeer()});
   heldMessageBytes_ += size;
   scheduleHeldMessages();
 }
 
-// From the main queue, not from the send that unwinds: its caller is still in the middle of its
-// own work, which must not see other messages routed under it.
+// From a turn of the loop of its own, not from the send that unwinds: its caller is still in the
+// middle of its own work, which must not see other messages routed under it.
 void AppCommunicationManager::scheduleHeldMessages() {
-  if (heldRoutingPosted_ || heldMessages_.empty()) return;
-  heldRoutingPosted_ = true;
-  platform::RunLoop::post([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (alive.expired()) return;
-    heldRoutingPosted_ = false;
-    routeHeldMessages();
-  });
+  if (heldMessages_.empty() || nestedSends_ > 0 || heldRoutingTimer_->isActive()) return;
+  heldRoutingTimer_->start(platform::Clock::Duration::zero());
 }
 
-void AppCommunicationManager::routeHeldMessages() {
-  // Routing may send and nest again: the queue is re-read after each message, never held across.
-  while (!heldMessages_.empty() && nestedSends_ < link::kMaxNestedSends) {
-    std::optional<std::string> text = std::move(heldMessages_.front().text);
-    heldMessages_.pop_front();  // its peer reads on
-    heldMessageBytes_ -= std::min(heldMessageBytes_, text ? text->size() : 0);
-    routeNow(text);
+void AppCommunicationManager::routeOneHeldMessage() {
+  // A send that still waits takes this up again when it returns.
+  if (heldMessages_.empty() || nestedSends_ > 0) return;
+  std::optional<std::string> text = std::move(heldMessages_.front().text);
+  const std::size_t size = text ? text->size() : 0;
+  if (const auto poster = heldBytesByPoster_.find(heldMessages_.front().poster);
+      poster != heldBytesByPoster_.end()) {
+    poster->second -= std::min(poster->second, size);
+    if (poster->second == 0) heldBytesByPoster_.erase(poster);
   }
+  heldMessages_.pop_front();  // its peer reads on
+  heldMessageBytes_ -= std::min(heldMessageBytes_, size);
+  routeNow(text);
+  scheduleHeldMessages();
 }
 
 void AppCommunicationManager::routeNow(std::optional<std::string_view> text) {
@@ -272,12 +303,14 @@ std::optional<std::string> AppCommunicationManager::sendMessageToDameonWith(
     // Our own reference: a nested send inside the wait may drop the cached port.
     const std::shared_ptr<platform::RemotePort> port = _remoteMsgPort;
     ++nestedSends_;
+    waitedPeers_.push_back(port->peerProcessId());
     const platform::SendOutcome outcome =
         port->send(msgID, *text, link::kSendTimeout,
                    std::clamp(services_.replyTimeout, std::chrono::milliseconds(1),
                               std::chrono::milliseconds(link::kReplyTimeout)));
+    waitedPeers_.pop_back();
     --nestedSends_;
-    if (!heldMessages_.empty()) scheduleHeldMessages();
+    scheduleHeldMessages();
     if (outcome.status == platform::SendStatus::Success) return std::string("end");
 
     if (outcome.status == platform::SendStatus::InvalidPort && !outcome.delivered && reused &&

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dbus/distributed_notifications.h"
 #include "platform/ipc/message_port.h"
@@ -63,9 +65,12 @@ class AppCommunicationManager {
   // The fallback observer's callback.
   void _mCFNotificationCallback(const std::string& name, const std::string& object,
                                 const halvex::platform::UserInfo& userInfo);
-  // A text from either channel; none for request bytes that are not UTF-8. While sends are nested
-  // to the limit (or earlier messages are still held) it is held and routed later, in order.
-  void _handleMessage(std::optional<std::string_view> text);
+  // A text from either channel; none for request bytes that are not UTF-8. `sender` is the
+  // process that sent it when the kernel names it (port requests). While a send waits, only what
+  // the process being waited on sends is routed (up to the nesting limit); everything else is held
+  // and routed once the sends have unwound, one message per turn of the loop.
+  void _handleMessage(std::optional<std::string_view> text,
+                      std::optional<int> sender = std::nullopt, std::string poster = {});
 
   // For tests: the content bar, once the first show created it.
   ContentBarTarget* contentBarForTests() const { return _contentBarWC.get(); }
@@ -77,10 +82,13 @@ class AppCommunicationManager {
   void _sendMessageThroughCFNotification(const std::string& text);
   void route(const JsonValue& message);
   void routeNow(std::optional<std::string_view> text);
-  bool mustHoldMessages() const;
-  void holdMessage(std::optional<std::string_view> text);
+  bool mustHoldMessage(std::optional<int> sender) const;
+  void holdMessage(std::optional<std::string_view> text, std::optional<int> sender,
+                   std::string poster);
   void scheduleHeldMessages();
-  void routeHeldMessages();
+  void routeOneHeldMessage();
+  // The process listening on the main client's port (the kernel's word), when there is one.
+  std::optional<int> mainClientProcessId();
   void routeApp(std::int64_t type, const JsonValue& message);
   void routeContentBar(std::int64_t type, const JsonValue& message);
   void routeAnnotationBar(std::int64_t type, const JsonValue& message);
@@ -117,15 +125,24 @@ class AppCommunicationManager {
   int cfLogCount = 0;
   // Sends to the main client waiting inside one another, and the messages held meanwhile.
   int nestedSends_ = 0;
+  // The process listening on the port each waiting send waits on (innermost last), when known:
+  // inside a wait only what it sends is routed, so that no other peer can keep the stack from
+  // unwinding to the loop that delivers the user's input.
+  std::vector<std::optional<int>> waitedPeers_;
   // A held message keeps its peer paused (when it came through the port): a peer that floods
   // requests whose handling sends is slowed to the pace they are routed at, and a message of
   // another peer waits behind at most one message of each.
   struct HeldMessage {
     std::optional<std::string> text;
+    std::optional<int> sender;
+    std::string poster;  // the fallback sender, for posts
     halvex::platform::PeerPause peerPause;
   };
   std::deque<HeldMessage> heldMessages_;
   std::size_t heldMessageBytes_ = 0;
-  bool heldRoutingPosted_ = false;
+  std::map<std::string, std::size_t> heldBytesByPoster_;
+  // Routes the held messages one per turn of the loop once no send waits, so that input, timers
+  // and other peers get their turns between them.
+  std::unique_ptr<halvex::platform::TimerSource> heldRoutingTimer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

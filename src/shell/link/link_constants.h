@@ -32,6 +32,9 @@ inline constexpr int kMaxNestedSends = 8;
 // Held messages are routed later but not lost; only a flood beyond this many bytes is dropped,
 // and each drop is logged.
 inline constexpr std::size_t kMaxHeldMessageBytes = std::size_t{256} << 20;
+// What one fallback sender (one connection to the session bus) may have held at once: two of the
+// largest messages. Any client of the bus can post, and a post is held up to a send's reply time.
+inline constexpr std::size_t kMaxHeldBytesPerPoster = std::size_t{32} << 20;
 
 // The microphone-level query is asked ten times a second; when the main client is gone it is
 // dropped instead of flooding the fallback, and only every 40th drop is logged.

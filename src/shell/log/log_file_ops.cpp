@@ -22,7 +22,7 @@ std::string describeError(int error) {
   return strerror_r(error, scratch, sizeof scratch);  // the GNU form: returns the text
 }
 
-void reportCreateFailure(int error) {
+void reportFailure(int error) {
   systemLog(fmt::format("logFile: creat File Failed:{}", describeError(error)));
 }
 
@@ -68,7 +68,10 @@ bool makeParentFolders(const std::string& path) {
 
 }  // namespace
 
-bool createFile(const std::string& path) {
+bool createFile(const std::string& path, bool quiet) {
+  const auto reportCreateFailure = [quiet](int error) {
+    if (!quiet) reportFailure(error);
+  };
   if (path.empty()) return false;
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {

@@ -64,6 +64,20 @@ TEST(StrokeGeometryTest, DegeneratePairsAreSkippedNotNaN) {
   EXPECT_FALSE(endPairOffset({0, 0}, {1e-7, 0}, true, w));
   EXPECT_EQ(joinPairOffset({1, 0}, {1, 0}, {2, 0}, w).kind, JoinPair::Kind::Skipped);
   EXPECT_EQ(joinPairOffset({1, 0}, {0, 0}, {1, 0}, w).kind, JoinPair::Kind::Skipped);
+  // Points far outside the view (a peer's stroke may hold any finite number) overflow the single
+  // precision steps: never a NaN or infinite pair.
+  const auto finiteOrSkipped = [](const JoinPair& pair) {
+    return pair.kind == JoinPair::Kind::Skipped ||
+           (std::isfinite(pair.offset.x) && std::isfinite(pair.offset.y));
+  };
+  const Widening thin{0, 1.0 / 32767};
+  EXPECT_TRUE(
+      finiteOrSkipped(joinPairOffset({5.142912663207646e+25, 5.142912663207646e+25},
+                                     {5.094488961719772e+25, 5.142912663207646e+25},
+                                     {5.142912663207646e+25, -9.00773165118846e+303}, thin)));
+  EXPECT_TRUE(finiteOrSkipped(joinPairOffset({0, 0}, {-1e300, 0}, {0, 1e300}, w)));
+  const auto end = endPairOffset({-1e308, 0}, {1e308, 1e308}, false, w);
+  EXPECT_TRUE(!end || (std::isfinite(end->x) && std::isfinite(end->y)));
 }
 
 TEST(StrokeGeometryTest, RightAngleCornersAreMitred) {

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "kit/buttons/toolbar_caption_layout.h"
 #include "platform/runloop/run_loop.h"
 
 using namespace std::chrono_literals;
@@ -98,16 +99,21 @@ TEST_F(MuteBtnTest, CapsuleShowsOnlyWhenAskedAndBarGlidesToItsLevel) {
   EXPECT_EQ(button.presentedLevelBarHeight(), 0);
 }
 
-TEST_F(MuteBtnTest, PartsSitAboveTheCaptionInTheMiddle) {
-  const QRectF icon = button.iconRect();
-  const QRectF caption = button.captionRect();
-  EXPECT_EQ(caption.width(), 56);
-  EXPECT_EQ(caption.height(), 15);
-  // The icon's bottom edge is 5 above the caption's top edge.
-  EXPECT_DOUBLE_EQ(caption.top() - icon.bottom(), 5);
-  EXPECT_NEAR(icon.center().x(), 28, 0.5);
-  const QRectF capsule = button.capsuleRect();
-  EXPECT_EQ(capsule.size(), QSizeF(9, 15));
-  EXPECT_DOUBLE_EQ(capsule.center().x(), icon.center().x());
-  EXPECT_DOUBLE_EQ(icon.center().y() - capsule.center().y(), 3);
+TEST_F(MuteBtnTest, PartsFollowTheToolbarCaptionLayoutAtEverySize) {
+  namespace caption = halvex::kit::toolbar_caption;
+  for (const QSize size : {QSize(56, 52), QSize(60, 50), QSize(84, 50)}) {
+    SCOPED_TRACE(size.width());
+    button.resize(size);
+    const QRectF icon = button.iconRect();
+    // The caption line is the one every toolbar button of this size has, whatever its icon.
+    EXPECT_EQ(button.captionRect(), caption::place(size, QSizeF(24, 24)).caption);
+    EXPECT_EQ(button.captionRect().width(), size.width());
+    // The (taller) microphone icon stands on the icon box's bottom edge, in the middle.
+    EXPECT_EQ(button.captionRect().top() - icon.bottom(), caption::kIconToCaption);
+    EXPECT_NEAR(icon.center().x(), size.width() / 2.0, 0.5);
+    const QRectF capsule = button.capsuleRect();
+    EXPECT_EQ(capsule.size(), QSizeF(9, 15));
+    EXPECT_DOUBLE_EQ(capsule.center().x(), icon.center().x());
+    EXPECT_DOUBLE_EQ(icon.center().y() - capsule.center().y(), 3);
+  }
 }

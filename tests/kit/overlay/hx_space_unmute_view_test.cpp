@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/geometry/screens.h"
+#include "platform/view/system_font.h"
 #include "platform/window/platform_window.h"
 #include "support/fake_screens.h"
 
@@ -104,6 +105,9 @@ TEST_F(SpaceUnmuteViewTest, ChineseInterfaceUsesTheLargerText) {
   EXPECT_EQ(chinese.textPixelSize(), 14);
   qputenv("LANGUAGE", "en_US");
   EXPECT_EQ(chinese.textPixelSize(), 10);
+  // The desktop's font, as the program's other texts, never a family asked for by name.
+  EXPECT_EQ(chinese.textFont().family(), halvex::platform::systemFont(10).family());
+  EXPECT_TRUE(chinese.textFont().bold());
   if (saved.isNull())
     qunsetenv("LANGUAGE");
   else

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <vector>
 
 #include "support/test_env.h"
@@ -144,6 +145,54 @@ TEST(DistributedNotifications, WithoutABusTheChannelIsAbsent) {
   center->post("com.halvex.cfnotification", "com.halvex.subappRel", {{"message", "x"}});
   center->removeObserver(id);
   EXPECT_EQ(calls, 0);
+}
+
+// A bus daemon of the test's own at a fixed address, which the test stops and starts again.
+class PrivateBus {
+ public:
+  explicit PrivateBus(const QString& socketPath) : address_("unix:path=" + socketPath) {}
+  ~PrivateBus() { stop(); }
+  bool start() {
+    daemon_.start("dbus-daemon",
+                  {"--session", "--nofork", "--print-address", "--address=" + address_});
+    return daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000);
+  }
+  void stop() {
+    if (daemon_.state() == QProcess::NotRunning) return;
+    daemon_.terminate();
+    daemon_.waitForFinished(5000);
+  }
+  std::string address() const { return address_.toStdString(); }
+
+ private:
+  QString address_;
+  QProcess daemon_;
+};
+
+// A bus that goes away and comes back at its address: the centre connects again by itself, and
+// its observers receive posts again.
+TEST(DistributedNotifications, ConnectsAgainWhenTheBusIsBack) {
+  if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) GTEST_SKIP() << "no dbus-daemon";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  PrivateBus bus(folder.filePath("bus"));
+  ASSERT_TRUE(bus.start());
+  auto center = makeDBusDistributedNotificationCenter(bus.address(), 50ms);
+  ASSERT_TRUE(center->isAvailable());
+  std::vector<std::string> texts;
+  center->addObserver(
+      std::string("com.halvex.cfnotification"),
+      [&](auto&, auto&, const UserInfo& info) { texts.push_back(info.at("message")); });
+
+  bus.stop();
+  ASSERT_TRUE(waitUntil([&] { return !center->isAvailable(); }));
+  ASSERT_TRUE(bus.start());
+  ASSERT_TRUE(waitUntil([&] { return center->isAvailable(); }));
+  auto sender = makeDBusDistributedNotificationCenter(bus.address());
+  ASSERT_TRUE(sender->isAvailable());
+  sender->post("com.halvex.cfnotification", "com.halvex.mainappRel", {{"message", "after"}});
+  ASSERT_TRUE(waitUntil([&] { return !texts.empty(); }));
+  EXPECT_EQ(texts, std::vector<std::string>{"after"});
 }
 
 }  // namespace

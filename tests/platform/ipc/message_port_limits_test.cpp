@@ -52,7 +52,7 @@ class PortLimitsTest : public ::testing::Test {
 };
 
 // A connection that stops in the middle of a frame is closed after the stall time-out; one that
-// keeps sending, however slowly, and one that is idle between requests are kept.
+// keeps sending (within its frame's deadline) and one that is idle between requests are kept.
 TEST_F(PortLimitsTest, ConnectionSilentMidFrameIsClosedAfterTheStallTimeOut) {
   VirtualClock clock;
   RunLoop::main().setClock(&clock);
@@ -60,10 +60,12 @@ TEST_F(PortLimitsTest, ConnectionSilentMidFrameIsClosedAfterTheStallTimeOut) {
   RawPeer slow(socketPath());
   RawPeer idle(socketPath());
   ASSERT_TRUE(stalled.write(headerOnly(100) + "part"));
-  ASSERT_TRUE(slow.write(headerOnly(4)));
   ASSERT_TRUE(answers(idle, "x"));
   pump();
-  clock.advance(port_limits::kStallTimeout - 1s);
+  clock.advance(port_limits::kStallTimeout / 2);
+  ASSERT_TRUE(slow.write(headerOnly(4)));
+  pump();
+  clock.advance(port_limits::kStallTimeout / 2 - 1s);
   ASSERT_TRUE(slow.write("ab"));
   pump();
   clock.advance(2s);
@@ -73,6 +75,43 @@ TEST_F(PortLimitsTest, ConnectionSilentMidFrameIsClosedAfterTheStallTimeOut) {
   EXPECT_EQ(slow.readReply(), "re:abcd");
   clock.advance(port_limits::kStallTimeout * 3);
   EXPECT_TRUE(answers(idle, "still here"));
+}
+
+// A peer that trickles a frame, each byte well within the stall time-out, is closed at the frame's
+// deadline; a large frame that keeps a fair pace is given the time its size needs.
+TEST_F(PortLimitsTest, FrameTrickledByteByByteIsClosedAtItsDeadline) {
+  VirtualClock clock;
+  RunLoop::main().setClock(&clock);
+  RawPeer trickler(socketPath());
+  const std::string frame = RawPeer::requestFrame(1, "one byte every six seconds");
+  auto elapsed = 0s;
+  bool closed = false;
+  for (std::size_t sent = 0; sent < frame.size() && !closed; ++sent) {
+    ASSERT_TRUE(trickler.write(frame.substr(sent, 1)));
+    pump();
+    clock.advance(6s);
+    elapsed += 6s;
+    pump();
+    closed = trickler.closedByPeer(10ms);
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_GE(elapsed, port_limits::kFrameTimeout);
+  EXPECT_LE(elapsed, port_limits::kFrameTimeout + 6s);
+  EXPECT_EQ(served, 0);
+
+  // 4 MiB at 256 KiB a second: longer than the bare frame time-out, well within its allowance.
+  RawPeer large(socketPath());
+  const std::string payload(4 << 20, 'L');
+  const std::string big = RawPeer::requestFrame(1, payload);
+  constexpr std::size_t kStep = 256 << 10;
+  for (std::size_t at = 0; at < big.size(); at += kStep) {
+    ASSERT_TRUE(large.write(std::string_view(big).substr(at, kStep)));
+    pump();
+    clock.advance(1s);
+  }
+  const auto reply = large.readReply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->size(), payload.size() + 3);
 }
 
 // Headers that declare the largest frame pin nothing: the buffers follow the bytes that came.

@@ -1,13 +1,18 @@
 // The listener answers only processes of its own user (SO_PEERCRED).
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/ipc/message_port.h"
 #include "platform/ipc/raw_port_peer.h"
+#include "platform/ipc/served_connection.h"
+#include "platform/log/system_log.h"
 
 using namespace halvex::platform;
 using namespace halvex::test;
@@ -68,6 +73,66 @@ TEST(PortPeerCheck, ConnectionFromAnotherUserIsClosedUnanswered) {
   ASSERT_TRUE(own.write(RawPeer::requestFrame(1, "me")));
   EXPECT_EQ(own.readReply(), "answer");
   EXPECT_EQ(calls, 1);
+}
+
+// Runs in the forked child: opens `count` connections and leaves them idle; once the parent writes
+// a byte to `go`, exits with how many are still open.
+[[noreturn]] void holdIdleConnections(const std::string& socketPath, int count, int go) {
+  std::vector<int> fds;
+  const sockaddr_un address = unixAddress(socketPath);
+  for (int i = 0; i < count; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+      ::_exit(255);
+    fds.push_back(fd);
+  }
+  char byte;
+  (void)!::read(go, &byte, 1);
+  int open = 0;
+  for (const int fd : fds) {
+    pollfd state{fd, POLLIN, 0};
+    open += ::poll(&state, 1, 0) == 0 ? 1 : 0;  // closed by the listener: readable (end of stream)
+  }
+  ::_exit(open);
+}
+
+// Another process that fills the port with idle connections makes room among its own: the main
+// client's connection, idle the longest of all, stays open and is served.
+TEST(PortPeerCheck, IdleConnectionsOfAnotherProcessNeverCloseTheMainClients) {
+  TempFolder folder;
+  auto service = makeUnixMessagePortService(folder.path());
+  auto created = service->createLocal("com.halvex.subappRel", [](std::int32_t, std::string_view b) {
+    return "re:" + std::string(b);
+  });
+  ASSERT_EQ(created.status, CreateStatus::Created) << created.detail;
+  created.port->protectPeer([] { return std::optional<int>(::getpid()); });
+  std::atomic<int> madeRoom = 0;
+  setSystemLogObserver([&](std::string_view line) {
+    if (line.find("closed the idle connection") != std::string_view::npos) ++madeRoom;
+  });
+  const auto socketPath = folder.path() / "com.halvex.subappRel";
+  RawPeer mainClient(socketPath);
+  ASSERT_TRUE(mainClient.write(RawPeer::requestFrame(1, "first")));
+  ASSERT_EQ(mainClient.readReply(), "re:first");
+
+  constexpr int kIdle = 100;
+  int go[2];
+  ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) holdIdleConnections(socketPath, kIdle, go[0]);
+  const int share = int(port_limits::kMaxConnectionsPerPeer);
+  EXPECT_TRUE(waitUntil([&] { return madeRoom == kIdle - share; }, 10s)) << madeRoom;
+
+  ASSERT_TRUE(mainClient.write(RawPeer::requestFrame(1, "still served")));
+  EXPECT_EQ(mainClient.readReply(), "re:still served");
+  (void)!::write(go[1], "g", 1);
+  int status = -1;
+  ASSERT_TRUE(waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10s));
+  setSystemLogObserver(nullptr);
+  for (const int fd : go) ::close(fd);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), share);
 }
 
 }  // namespace

@@ -117,6 +117,32 @@ TEST_F(ScreenListTest, MainScreenIsTheActiveWindowsElseThePrimary) {
   EXPECT_EQ(list.mainScreen().displayId, 1u);
 }
 
+// The active window counts for the display that holds most of it; the areas are in device
+// pixels, Qt keeping a display's corner and dividing its size by the display's ratio.
+TEST(DisplayHoldingMost, PicksTheDisplayWithTheLargestShareOfTheWindow) {
+  auto hiDpi = screenLayout(2, {1440, 0, 720, 450}, false);
+  hiDpi.devicePixelRatio = 2;  // 1440x900 device pixels from x 1440
+  const std::vector<ScreenLayout> layouts = {screenLayout(1, {0, 0, 1440, 900}, true), hiDpi};
+  struct Row {
+    const char* name;
+    QRect window;
+    std::optional<DisplayId> expected;
+  };
+  const Row rows[] = {
+      {"inside the first", {100, 100, 300, 200}, 1u},
+      {"full screen on the second", {1440, 0, 1440, 900}, 2u},
+      {"in the second's device pixels beyond its logical size", {2200, 500, 300, 300}, 2u},
+      {"straddling, mostly on the first", {1200, 0, 400, 300}, 1u},
+      {"straddling, mostly on the second", {1400, 0, 400, 300}, 2u},
+      {"off every display", {5000, 5000, 10, 10}, std::nullopt},
+      {"empty", {100, 100, 0, 0}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(displayHoldingMost(layouts, row.window), row.expected);
+  }
+}
+
 TEST_F(ScreenListTest, NoScreensGiveAnEmptyPrimaryAndNoCrash) {
   auto& list = ScreenList::instance();
   EXPECT_TRUE(list.screens().empty());

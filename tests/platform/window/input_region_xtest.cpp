@@ -6,9 +6,9 @@
 
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
+#include "support/click_counter.h"
 #include "support/compositor_process.h"
 #include "support/test_env.h"
-#include "support/click_counter.h"
 #include "support/x11_fixture.h"
 
 using namespace halvex::platform;

@@ -23,9 +23,12 @@ TEST(StackingOrder, SortsByLevelThenByLastRaised) {
 }
 
 TEST(StackingOrder, PlanRaisesManagedWindowsThenPlacesOursTopDown) {
-  // Cover (override-redirect) under a managed bar and toolbar, overlay (override-redirect) on top.
+  // A managed toolbar and bar; a cover and an overlay we stack ourselves.
   const std::vector<StackEntry> entries = {
       {kToolbar, 1, false}, {kCover, 2, true}, {kOverlay, 3, true}, {kBar, 4, false}};
+  // The manager's windows below ours, whatever their levels: a manager may keep a focused
+  // full-screen window above its own, and the cover must not be dragged under it.
+  EXPECT_EQ(stackingOrder(entries), (std::vector<std::size_t>{3, 0, 1, 2}));
   const auto plan = stackingPlan(entries);
   ASSERT_EQ(plan.size(), 4u);
   EXPECT_EQ(plan[0].kind, Kind::RaiseThroughManager);
@@ -36,7 +39,7 @@ TEST(StackingOrder, PlanRaisesManagedWindowsThenPlacesOursTopDown) {
   EXPECT_EQ(plan[2].window, 2u);
   EXPECT_EQ(plan[3].kind, Kind::PlaceBelow);
   EXPECT_EQ(plan[3].window, 1u);
-  EXPECT_EQ(plan[3].sibling, 3u);  // directly below the bar
+  EXPECT_EQ(plan[3].sibling, 2u);  // directly below the overlay, never below a managed window
 }
 
 TEST(StackingOrder, WithoutAManagerEveryWindowIsPlacedBelowTheNext) {

@@ -11,8 +11,8 @@
 #include "platform/geometry/screens.h"
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
-#include "support/test_env.h"
 #include "support/click_counter.h"
+#include "support/test_env.h"
 #include "support/x11_fixture.h"
 
 using namespace halvex::platform;
@@ -119,8 +119,13 @@ TEST_P(WindowXTest, KeepsTheLevelOrderAmongOurWindowsWhateverTheOrderTheyAreShow
     window->orderFront();
     ASSERT_TRUE(waitUntil([&] { return shown(window); }));
   }
-  const std::vector<xcb_window_t> expected = {idOf(other), idOf(notice),  idOf(cover),
-                                              idOf(bar),   idOf(toolbar), idOf(overlay)};
+  // Under a manager the windows we stack ourselves stand above every managed one (a manager may
+  // keep a full-screen window above its own); without one the levels alone decide.
+  const std::vector<xcb_window_t> expected =
+      withManager() ? std::vector<xcb_window_t>{idOf(other),   idOf(notice), idOf(bar),
+                                                idOf(toolbar), idOf(cover),  idOf(overlay)}
+                    : std::vector<xcb_window_t>{idOf(other), idOf(notice),  idOf(cover),
+                                                idOf(bar),   idOf(toolbar), idOf(overlay)};
   EXPECT_TRUE(waitUntil([&] { return probe.inStackingOrder(expected); }));
 
   // Ordering one in again, or a normal window coming up, keeps the order.
@@ -145,7 +150,9 @@ TEST_P(WindowXTest, KeepsTheLevelOrderAmongOurWindowsWhateverTheOrderTheyAreShow
   toolbar->setLevel(WindowLevel::HoldSpaceOverlay);
   overlay->orderFront();
   EXPECT_TRUE(waitUntil([&] {
-    return probe.inStackingOrder({idOf(bar), idOf(cover), idOf(toolbar), idOf(overlay)});
+    return withManager()
+               ? probe.inStackingOrder({idOf(bar), idOf(toolbar), idOf(cover), idOf(overlay)})
+               : probe.inStackingOrder({idOf(bar), idOf(cover), idOf(toolbar), idOf(overlay)});
   }));
 }
 

@@ -125,14 +125,16 @@ TEST_F(LinkSend, NestedSendThatDropsTheCachedPortLeavesTheOuterSendIntact) {
   EXPECT_EQ(connectCount(), 2);
 }
 
-// Posts that arrive faster than the main client answers: each routed post sends, and its wait
-// routes the next post. Beyond the nesting limit they are held, then routed in order; the port's
-// requests are still answered meanwhile, and nothing is lost.
-TEST_F(LinkSend, BurstOfPostsNestsOnlyToTheLimitAndEveryPostIsRoutedInOrder) {
+// Posts and other peers' requests that arrive faster than the main client answers: inside a wait
+// nothing of theirs is routed (a request is answered at once), so sends never nest for them and
+// the stack unwinds to the loop after every send; then they are routed in order, one per turn.
+TEST_F(LinkSend, OtherPeersMessagesAreHeldDuringAWaitAndRoutedInOrderAfterIt) {
   constexpr int kPosts = 300;
   int next = 0;
   int depth = 0;
   int deepest = 0;
+  ports_->remotePeerPid = 4242;  // the main client
+  ports_->requestPeerPid = 777;  // another peer
   std::vector<std::string> replies;
   const auto post = [&](int seq) {
     center_->deliver(
@@ -151,8 +153,7 @@ TEST_F(LinkSend, BurstOfPostsNestsOnlyToTheLimitAndEveryPostIsRoutedInOrder) {
   for (int guard = 0; guard < 10000 && link_->heldMessageCountForTests() > 0; ++guard)
     QCoreApplication::processEvents();
   EXPECT_EQ(link_->heldMessageCountForTests(), 0u);
-  EXPECT_LE(deepest, 8);
-  EXPECT_GE(deepest, 2);
+  EXPECT_EQ(deepest, 1);
 
   // Every post was received and routed once, in the order posted.
   std::vector<int> order;
@@ -167,6 +168,62 @@ TEST_F(LinkSend, BurstOfPostsNestsOnlyToTheLimitAndEveryPostIsRoutedInOrder) {
   EXPECT_EQ(sentTexts().size(), std::size_t(kPosts) + replies.size());
   for (const std::string& reply : replies)
     EXPECT_EQ(reply, R"(i have receive:{"ActionTarget":1,"ActionType":12})");
+}
+
+// The main client may send to us before it answers: its requests are routed inside the wait (it
+// must not deadlock), nesting at most to the limit; beyond it they are held, answered at once and
+// routed in order after the waits.
+TEST_F(LinkSend, TheWaitedPeersRequestsAreRoutedInsideTheWaitUpToTheNestingLimit) {
+  ports_->remotePeerPid = 4242;
+  ports_->requestPeerPid = 4242;
+  int depth = 0;
+  int deepest = 0;
+  int asked = 0;
+  std::vector<std::string> replies;
+  duringSend([&](FakeRemotePort&) {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    if (asked < 12) {
+      const std::string text =
+          R"({"ActionTarget":1,"ActionType":12,"n":)" + std::to_string(asked++) + "}";
+      replies.push_back(request(text));
+      EXPECT_EQ(replies.back(), "i have receive:" + text);
+    }
+    --depth;
+  });
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  EXPECT_EQ(deepest, 8);
+  EXPECT_GT(link_->heldMessageCountForTests(), 0u);
+  for (int guard = 0; guard < 1000 && link_->heldMessageCountForTests() > 0; ++guard)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(link_->heldMessageCountForTests(), 0u);
+  EXPECT_EQ(asked, 12);
+  // The first send, then one answer per request.
+  EXPECT_EQ(sentTexts().size(), 13u);
+}
+
+// Posts held during a wait count against their sender: one bus client cannot pin more than its
+// share, and another sender's posts are still held and routed.
+TEST_F(LinkSend, OneFallbackSenderHoldsAtMostItsShareDuringAWait) {
+  const std::string large = R"({"ActionTarget":2,"ActionType":13,"ActionKey":203,"ActionValue":")" +
+                            std::string(4 << 20, 'p') + R"("})";
+  bool posted = false;
+  duringSend([&](FakeRemotePort&) {
+    if (std::exchange(posted, true)) return;
+    center_->sender = ":1.66";
+    for (int i = 0; i < 20; ++i)
+      center_->deliver("com.halvex.cfnotification", "com.halvex.mainappRel", {{"message", large}});
+    center_->sender = ":1.7";
+    center_->deliver("com.halvex.cfnotification", "com.halvex.mainappRel",
+                     {{"message", R"({"ActionTarget":9,"from":"another sender"})"}});
+  });
+  EXPECT_EQ(link_->sendMessageToDameonWith(kText, 33), "end");
+  const std::size_t share = link::kMaxHeldBytesPerPoster / large.size();
+  EXPECT_EQ(link_->heldMessageCountForTests(), share + 1);
+  EXPECT_EQ(logCount("bytes from its sender), message of"), 20 - int(share));
+  for (int guard = 0; guard < 1000 && link_->heldMessageCountForTests() > 0; ++guard)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(logCount(R"(receive message is:{"ActionTarget":9,"from":"another sender"})"), 1);
 }
 
 TEST_F(LinkSend, SecondListenerOnTheNameIsRefused) {

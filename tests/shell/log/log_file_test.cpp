@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "log_fixture.h"
+#include "shell/log/log_file_writer.h"
 
 namespace halvex::test {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using LogFileTest = LogFixture;
 using Lines = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 mode_t modeOf(const std::string& path) {
   struct stat st {};
@@ -166,9 +168,31 @@ TEST_F(LogFileTest, UnusablePathLosesOnlyThatLine) {
     row.check(*this, bad);
     EXPECT_EQ(fileLines(good), Lines{"[I] written"});
     const auto reports = systemLines("logFile");
-    EXPECT_EQ(Lines(reports.begin() + static_cast<long>(reportsBefore), reports.end()),
-              row.reports);
+    Lines expected = row.reports;
+    expected.push_back(
+        "logFile: lines lost while the log file could not be written: 1 (given up for another "
+        "path)");
+    EXPECT_EQ(Lines(reports.begin() + static_cast<long>(reportsBefore), reports.end()), expected);
   }
+}
+
+// A folder that cannot hold the file is reported once, not for every line: the lines are counted
+// and the count is reported when the file is given up. The file is not tried again for each line.
+TEST_F(LogFileTest, UnwritableFolderIsReportedOnceWithTheLinesLost) {
+  writeFile(path("plain"), "plain");
+  UILogFileManager::setFilePath(path("plain/sub/log.txt"));
+  for (int i = 0; i < 1000; ++i) {
+    logInfo("lost " + std::to_string(i));
+    if (i % 100 == 0) UILogFileManager::drainForTests();  // batches of their own
+  }
+  UILogFileManager::drainForTests();
+  EXPECT_EQ(systemLines("logFile"), (Lines{"logFile: creat File Failed:Not a directory",
+                                           "logFile:getFileSize log file create failed"}));
+  UILogFileManager::setFilePath("");
+  UILogFileManager::drainForTests();
+  EXPECT_EQ(systemLines("logFile: lines lost"),
+            Lines{"logFile: lines lost while the log file could not be written: 1000 (given up "
+                  "for another path)"});
 }
 
 TEST_F(LogFileTest, FileRemovedBetweenLinesIsMadeAgain) {
@@ -196,15 +220,27 @@ TEST_F(LogFileTest, WriteStoppedPartWayLeavesNoFragment) {
   UILogFileManager::setFilePath(file);
   logInfo("this line does not fit");
   UILogFileManager::drainForTests();
+  // The failure rests the file for a while: these lines are counted, not tried.
+  logInfo("lost while the file rests");
+  logInfo("this one too");
+  UILogFileManager::drainForTests();
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(readFile(file), "before\n");
+  EXPECT_EQ(systemLines("logFile"),
+            Lines{"logFile: log file write failed: File too large; lines are lost until it works "
+                  "again"});
 
+  log::LogFileWriter::setFirstRetryForTests(0ms);
   logInfo("this one does");
   UILogFileManager::drainForTests();
+  log::LogFileWriter::setFirstRetryForTests(log::LogFileWriter::kFirstRetry);
   const std::string text = readFile(file);
   EXPECT_TRUE(text.starts_with("before\n"));
   EXPECT_TRUE(text.ends_with(" [I] this one does\n"));
+  EXPECT_EQ(systemLines("logFile: lines lost"),
+            Lines{"logFile: lines lost while the log file could not be written: 3 (it can be "
+                  "written again)"});
 }
 
 TEST_F(LogFileTest, LinesFromManyThreadsKeepTheirOrder) {
