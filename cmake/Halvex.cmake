@@ -31,6 +31,7 @@ function(halvex_library name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
   halvex_warnings(${name})
+  halvex_precompiled_headers(${name} SOURCE)
 endfunction()
 
 # halvex_test_folder(DIR [DEPS ...]): tests/DIR/*_test.cpp run on Qt's offscreen platform,
@@ -44,6 +45,7 @@ function(halvex_test_folder dir)
     add_executable(${base}_tests ${unit})
     target_link_libraries(${base}_tests PRIVATE halvex_test_support ${ARGN})
     halvex_warnings(${base}_tests)
+    halvex_precompiled_headers(${base}_tests TEST)
     gtest_discover_tests(${base}_tests DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALVEX_TEST_PLATFORM=offscreen"
       TEST_PREFIX "${base}.")
@@ -52,8 +54,40 @@ function(halvex_test_folder dir)
     add_executable(${base}_xtests ${xunit})
     target_link_libraries(${base}_xtests PRIVATE halvex_test_support ${ARGN})
     halvex_warnings(${base}_xtests)
+    halvex_precompiled_headers(${base}_xtests TEST)
     gtest_discover_tests(${base}_xtests DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "HALVEX_TEST_PLATFORM=xcb"
       TEST_PREFIX "${base}.x.")
+  endif()
+endfunction()
+
+# Precompiled headers. Qt's, the JSON library's and GoogleTest's headers cost seconds in every
+# translation unit that includes them (most do, through the widely included headers), so each
+# target parses them once. Sources stay self-contained: every file still includes what it uses.
+# On by default with clang, whose precompiled headers load lazily: measured on the shell library
+# and its tests, a unit takes 11 to 73 % of its time without them. g++ loads its 200 MB
+# header whole into every unit, which made the same build slower, so it is off there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(halvex_pch_default ON)
+else()
+  set(halvex_pch_default OFF)
+endif()
+option(HALVEX_PCH "Precompile the system headers most sources include" ${halvex_pch_default})
+set(halvex_source_pch_headers
+  <algorithm> <cstdint> <functional> <memory> <optional> <string> <string_view> <vector>
+  <QtCore/QObject> <QtCore/QString> <QtGui/QImage> <QtGui/QPainter> <QtWidgets/QWidget>
+  <fmt/format.h> <nlohmann/json.hpp>)
+set(halvex_test_pch_headers ${halvex_source_pch_headers}
+  <gtest/gtest.h> <gmock/gmock.h> <QtTest/QTest> <QtTest/QSignalSpy>)
+
+# halvex_precompiled_headers(TARGET SOURCE|TEST): the header set for our sources or for tests.
+function(halvex_precompiled_headers target kind)
+  if(NOT HALVEX_PCH)
+    return()
+  endif()
+  if(kind STREQUAL "TEST")
+    target_precompile_headers(${target} PRIVATE ${halvex_test_pch_headers})
+  else()
+    target_precompile_headers(${target} PRIVATE ${halvex_source_pch_headers})
   endif()
 endfunction()
