@@ -1,8 +1,8 @@
-// halvex-subapp and stand-in main clients as real processes: a send of the bar that waits for its
-// reply when the sharing warning comes up still gets that reply while the warning runs.
+// halvex-subapp and stand-in main clients as real processes: while a send of the bar waits for the
+// main client's reply, a sharing warning asked for by another process is held (its request is
+// answered at once) and comes up once the send has its reply; the waiting send is never repeated.
 #include <gmock/gmock.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,7 +25,7 @@ std::size_t count(const std::string& text, const std::string& needle) {
   return n;
 }
 
-TEST(ContentBarTwoProcesses, AWaitingSendGetsItsReplyWhileTheWarningRuns) {
+TEST(ContentBarTwoProcesses, AnotherPeersWarningWaitsForTheBarsSendToGetItsReply) {
   HX_REQUIRE_X();
   HX_REQUIRE_BUS();
   QTemporaryDir runtime;
@@ -69,26 +69,26 @@ TEST(ContentBarTwoProcesses, AWaitingSendGetsItsReplyWhileTheWarningRuns) {
     return readMain().find("\"ActionKey\" : 232") != std::string::npos;
   })) << mainOut;
 
-  // While the bar waits for that reply, the warning is asked for.
+  // While the bar waits for that reply, another process asks for the warning: its request is held
+  // and answered at once, so that process never waits on the main client's reply.
   QProcess warning;
-  QElapsedTimer clock;
-  clock.start();
   start(warning, {R"({"ActionTarget": 2, "ActionType": 61})"});
-  // The slow reply goes out while the warning is up.
+  ASSERT_TRUE(warning.waitForFinished(8000));
+  EXPECT_THAT(warning.readAllStandardOutput().toStdString(), HasSubstr("reply: i have receive:"));
+  EXPECT_EQ(readMain().find("answered slowly"), std::string::npos);
+
+  // The slow reply comes; the show goes on with its queries, and the held warning comes up.
   ASSERT_TRUE(
       test::waitUntil([&] { return readMain().find("answered slowly") != std::string::npos; },
                       std::chrono::seconds(6)));
-  EXPECT_EQ(warning.state(), QProcess::Running);  // the 61 is not answered yet
-  EXPECT_EQ(readMain().find("\"ActionKey\" : 233"), std::string::npos);
-
-  // A hide closes the warning; the request is answered and the show goes on with its queries.
-  QProcess hide;
-  start(hide, {R"({"ActionTarget": 2, "ActionType": 11})"});
-  ASSERT_TRUE(warning.waitForFinished(8000));
-  EXPECT_THAT(warning.readAllStandardOutput().toStdString(), HasSubstr("reply: i have receive:"));
   ASSERT_TRUE(
       test::waitUntil([&] { return readMain().find("\"ActionKey\" : 239") != std::string::npos; }));
-  hide.waitForFinished(5000);
+
+  // A hide closes the warning.
+  QProcess hide;
+  start(hide, {R"({"ActionTarget": 2, "ActionType": 11})"});
+  ASSERT_TRUE(hide.waitForFinished(8000));
+  EXPECT_THAT(hide.readAllStandardOutput().toStdString(), HasSubstr("reply: i have receive:"));
 
   // The waiting query went out once, through the port, and never again through the fallback.
   EXPECT_EQ(count(readMain(), "\"ActionKey\" : 232"), 1u) << mainOut;
