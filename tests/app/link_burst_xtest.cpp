@@ -17,6 +17,15 @@
 #include "stand_in_main_client.h"
 #include "support/test_env.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HX_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef HX_HAS_ADDRESS_SANITIZER
+#define HX_HAS_ADDRESS_SANITIZER 0
+#endif
+
 using namespace halvex;
 using namespace std::chrono_literals;
 
@@ -206,6 +215,11 @@ TEST_F(LinkBurst, RequestThatSendsIsAnsweredAsSoonAsTheMainClientAnswers) {
 // One client of the session bus posts while a send waits: what it can have held is capped, so the
 // companion's memory stays within that cap whatever it posts.
 TEST_F(LinkBurst, PostsOfOneSenderHeldDuringAWaitStayWithinItsShare) {
+#if defined(__SANITIZE_ADDRESS__) || HX_HAS_ADDRESS_SANITIZER
+  // AddressSanitizer keeps freed memory in its quarantine (256 MiB by default), so the resident
+  // size measures the sanitizer, not what the companion holds; the other builds check it.
+  GTEST_SKIP() << "resident size is the sanitizer's quarantine under AddressSanitizer";
+#endif
   test::StandInMainClient mainClient(mainClientSocket(), false);
   ASSERT_TRUE(mainClient.listening());
   auto center = platform::makeDBusDistributedNotificationCenter();
