@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdlib>
@@ -160,6 +161,7 @@ std::string Desktop::startApplication() {
     if (!waitFor([&] { return applicationFullScreen(); }, kStartLimitMs)) {
       return "the window manager did not put the application full screen";
     }
+    fullScreenTopLevel_ = probe_.topLevelOf(applicationWindow_);
   } else {
     // Nobody hands out the focus: it takes it, as a lone client would.
     xcb_set_input_focus(probe_.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, applicationWindow_,
@@ -215,10 +217,14 @@ void Desktop::setApplicationFullScreen(bool fullScreen) {
                  reinterpret_cast<const char*>(&message));
   xcb_flush(probe_.connection());
   if (options_.manager == WindowManagerKind::None) return;
+  // metacity takes the frame off a full-screen window some time after the state and the size
+  // are set; the reparenting unmaps the window, and the focus falls back to the root. The toggle
+  // is over once the window sits in the same top-level window as when it first went full screen.
   waitFor([&] {
     return probe_.hasAtom(applicationWindow_, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN") ==
                fullScreen &&
-           (!fullScreen || applicationFullScreen());
+           (!fullScreen || (applicationFullScreen() &&
+                            probe_.topLevelOf(applicationWindow_) == fullScreenTopLevel_));
   });
 }
 
@@ -241,7 +247,17 @@ void Desktop::activateApplication() {
                    reinterpret_cast<const char*>(&message));
     xcb_flush(probe_.connection());
   }
-  waitFor([&] { return applicationActive(); });
+  // The application may still be active from before while the manager has not yet read the
+  // request: it counts as activated once it has stayed active for a moment.
+  QElapsedTimer activeFor;
+  waitFor([&] {
+    if (!applicationActive()) {
+      activeFor.invalidate();
+      return false;
+    }
+    if (!activeFor.isValid()) activeFor.start();
+    return activeFor.elapsed() >= 250;
+  });
 }
 
 bool Desktop::applicationActive() {

@@ -91,6 +91,7 @@ class Desktop {
   CompositorProcess compositor_;
   QProcess application_;
   xcb_window_t applicationWindow_ = 0;
+  xcb_window_t fullScreenTopLevel_ = 0;  // the root's child holding it when it went full screen
 };
 
 // Starts `desktop` as asked, for ASSERT_TRUE in a test's set-up: its failure says why not.

@@ -48,7 +48,9 @@ std::string WindowManagerProcess::start(X11Probe& probe, WindowManagerKind kind,
   const std::string who = name.toStdString();
   if (!process_.waitForStarted(5000))
     return who + " did not start: " + process_.errorString().toStdString();
-  if (!waitUntil([&] { return probe.hasWindowManager() || !running(); })) {
+  // A loaded machine can take several seconds to start a manager that links GTK.
+  if (!waitUntil([&] { return probe.hasWindowManager() || !running(); },
+                 std::chrono::seconds(15))) {
     return failure(who + " did not take the display");
   }
   if (!running()) return failure(who + " exited");
