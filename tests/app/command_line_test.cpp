@@ -7,12 +7,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/separate_processes.h"
+
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
-
-const QString kSubapp = QStringLiteral(HALVEX_BUILD_DIR) + "/src/halvex-subapp";
 
 struct Finished {
   QProcess::ExitStatus status;
@@ -30,7 +30,7 @@ Finished runWithoutDisplay(const QStringList& arguments) {
   env.insert("XDG_RUNTIME_DIR", runtime.path());
   QProcess process;
   process.setProcessEnvironment(env);
-  process.start(kSubapp, arguments);
+  process.start(halvex::test::companionProgram(), arguments);
   EXPECT_TRUE(process.waitForFinished(10000));
   return {process.exitStatus(), process.exitCode(), process.readAllStandardOutput().toStdString(),
           process.readAllStandardError().toStdString()};
@@ -70,7 +70,7 @@ TEST(CommandLine, DisplayThatCannotBeOpenedIsNoDisplay) {
   env.insert("DISPLAY", ":31999");  // no server listens there
   QProcess process;
   process.setProcessEnvironment(env);
-  process.start(kSubapp, {});
+  process.start(halvex::test::companionProgram(), {});
   ASSERT_TRUE(process.waitForFinished(10000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 1);

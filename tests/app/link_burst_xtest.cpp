@@ -4,13 +4,10 @@
 
 #include <gmock/gmock.h>
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <fstream>
 #include <numeric>
-#include <sstream>
 
+#include "companion_process_fixture.h"
 #include "platform/dbus/distributed_notifications.h"
 #include "platform/ipc/port_frame.h"
 #include "platform/ipc/raw_port_peer.h"
@@ -31,8 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kSubapp = QStringLiteral(HALVEX_BUILD_DIR) + "/src/halvex-subapp";
-
 // The resident memory of a process, in bytes.
 std::size_t residentBytes(qint64 pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -43,32 +38,13 @@ std::size_t residentBytes(qint64 pid) {
   return 0;
 }
 
-class LinkBurst : public ::testing::Test {
+class LinkBurst : public test::CompanionProcessTest {
  protected:
   void SetUp() override {
     HX_REQUIRE_X();
     HX_REQUIRE_BUS();
-    ASSERT_TRUE(runtime_.isValid());
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime_.path());
-    env.insert("HALVEX_LOG_STDERR", "1");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    subapp_.setProcessEnvironment(env);
-    // Into a file: a pipe nobody drains would block the companion's logging.
-    subapp_.setStandardErrorFile(runtime_.filePath("subapp.log"));
-    subapp_.start(kSubapp, {});
-    ASSERT_TRUE(subapp_.waitForStarted(5000));
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(path("com.halvex.subappRel")); }));
+    ASSERT_NO_FATAL_FAILURE(startCompanion());
   }
-  void TearDown() override {
-    subapp_.terminate();
-    subapp_.waitForFinished(5000);
-  }
-
-  QString path(const QString& name) const { return runtime_.filePath(name); }
-  std::string companionSocket() const { return path("com.halvex.subappRel").toStdString(); }
-  std::string mainClientSocket() const { return path("com.halvex.mainappRel").toStdString(); }
-  bool running() { return subapp_.state() == QProcess::Running; }
 
   // Posts `count` process-id queries back to back, as the main client would through the fallback.
   static void postBurst(platform::DistributedNotificationCenter& center, int count) {
@@ -92,32 +68,14 @@ class LinkBurst : public ::testing::Test {
     return order;
   }
   std::vector<int> routedPostsSoFar() {
-    std::ifstream log(path("subapp.log").toStdString());
     std::vector<int> order;
-    std::string line;
     const std::string marker = R"(receive message is:{"ActionTarget":1,"ActionType":16,"seq":)";
-    while (std::getline(log, line)) {
+    readLog([&](const std::string& line) {
       const auto at = line.find(marker);
       if (at != std::string::npos) order.push_back(std::atoi(line.c_str() + at + marker.size()));
-    }
+    });
     return order;
   }
-
-  std::string pidAnswer() const {
-    return "{\n  \"ActionTarget\" : 1,\n  \"ActionType\" : 16,\n  \"ActionValue\" : " +
-           std::to_string(subapp_.processId()) + "\n}";
-  }
-
-  // A request on the companion's port gets its reply at once.
-  bool portAnswers() {
-    test::RawPeer peer(companionSocket());
-    const std::string text = R"({"ActionTarget":9})";
-    return peer.write(test::RawPeer::requestFrame(1, text)) &&
-           peer.readReply() == "i have receive:" + text;
-  }
-
-  QTemporaryDir runtime_;
-  QProcess subapp_;
 };
 
 std::vector<int> zeroTo(int count) {
@@ -164,7 +122,7 @@ TEST_F(LinkBurst, BurstOfPostsWithAMainClientThatNeverAnswersKeepsThePortAnswere
 }
 
 TEST_F(LinkBurst, StalledLargeDeclarationsPinNoMemoryAndLargestRequestIsAnswered) {
-  const std::size_t before = residentBytes(subapp_.processId());
+  const std::size_t before = residentBytes(companionPid());
   std::vector<std::unique_ptr<test::RawPeer>> stalled;
   for (int i = 0; i < 64; ++i) {
     stalled.push_back(std::make_unique<test::RawPeer>(companionSocket()));
@@ -175,7 +133,7 @@ TEST_F(LinkBurst, StalledLargeDeclarationsPinNoMemoryAndLargestRequestIsAnswered
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(portAnswers());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-  EXPECT_LT(residentBytes(subapp_.processId()), before + (std::size_t{64} << 20));
+  EXPECT_LT(residentBytes(companionPid()), before + (std::size_t{64} << 20));
 
   test::RawPeer client(companionSocket());
   const std::string largest(platform::port_frame::kMaxPayloadBytes, 'x');
@@ -228,31 +186,24 @@ TEST_F(LinkBurst, PostsOfOneSenderHeldDuringAWaitStayWithinItsShare) {
   test::RawPeer asker(companionSocket());
   ASSERT_TRUE(asker.write(test::RawPeer::requestFrame(1, R"({"ActionTarget":1,"ActionType":16})")));
   ASSERT_TRUE(test::waitUntil([&] { return mainClient.requestCount() >= 1; }));
-  const std::size_t before = residentBytes(subapp_.processId());
+  const std::size_t before = residentBytes(companionPid());
 
   constexpr int kPosts = 32;  // 128 MiB: four times what its share lets it hold
   const std::string large = R"({"ActionTarget":2,"ActionType":13,"ActionKey":203,"ActionValue":")" +
                             std::string(4 << 20, 'p') + R"("})";
-  const auto logged = [&](const std::string& needle) {
-    std::ifstream log(path("subapp.log").toStdString());
-    std::string line;
-    int count = 0;
-    while (std::getline(log, line)) count += line.find(needle) != std::string::npos;
-    return count;
-  };
   // One after the other, each once the companion has taken the one before off the bus.
   std::size_t peak = 0;
   for (int i = 1; i <= kPosts; ++i) {
     center->post("com.halvex.cfnotification", "com.halvex.mainappRel", {{"message", large}});
     ASSERT_TRUE(test::waitUntil(
-        [&] { return logged("AppCommu:CFNotification: receive msg is:") == i; }, 10s))
+        [&] { return logCount("AppCommu:CFNotification: receive msg is:") == i; }, 10s))
         << "post " << i;
-    peak = std::max(peak, residentBytes(subapp_.processId()));
+    peak = std::max(peak, residentBytes(companionPid()));
   }
   const int share = int((32u << 20) / large.size());
   EXPECT_TRUE(test::waitUntil(
-      [&] { return logged("from its sender), message of") == kPosts - share; }, 10s));
-  peak = std::max(peak, residentBytes(subapp_.processId()));
+      [&] { return logCount("from its sender), message of") == kPosts - share; }, 10s));
+  peak = std::max(peak, residentBytes(companionPid()));
   // The held posts, plus room for the one being read off the bus (its text in two forms).
   EXPECT_LT(peak - before, std::size_t(32u << 20) + std::size_t(48u << 20))
       << "RSS grew by " << (peak - before) / (1 << 20) << " MiB";

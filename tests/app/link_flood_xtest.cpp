@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "content_bar/content_bar_controller.h"
 #include "content_bar/content_bar_view.h"
+#include "support/separate_processes.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
@@ -21,15 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-const QString kSubapp = kBuild + "/src/halvex-subapp";
-const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
-
-std::size_t count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
+using halvex::test::occurrences;
 
 // Where the camera button of a bar shown on this display is: the bar covers the primary display
 // and lays itself out the same in every process, so a bar of our own tells.
@@ -59,21 +51,15 @@ TEST(LinkFlood, AClickDuringAFloodOfSendingPeersReachesTheMainClientAtOnce) {
 
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_RUNTIME_DIR", runtime.path());
-  env.insert("QT_QPA_PLATFORM", "xcb");
+  QProcessEnvironment env = halvex::test::companionEnvironment(runtime.path());
   QProcess subapp;
-  subapp.setProcessEnvironment(env);
   subapp.setStandardErrorFile(runtime.filePath("subapp.log"));
-  subapp.start(kSubapp, {});
-  ASSERT_TRUE(subapp.waitForStarted(5000));
-  ASSERT_TRUE(halvex::test::waitUntil(
-      [&] { return QFile::exists(runtime.filePath("com.halvex.subappRel")); }));
+  ASSERT_TRUE(halvex::test::startCompanion(subapp, env));
 
   env.insert("QT_QPA_PLATFORM", "offscreen");
   const auto startPeer = [&](QProcess& peer, const QStringList& arguments) {
     peer.setProcessEnvironment(env);
-    peer.start(kPeer, arguments);
+    peer.start(halvex::test::peerProgram(), arguments);
     return peer.waitForStarted(5000);
   };
   QProcess mainClient;
@@ -83,7 +69,7 @@ TEST(LinkFlood, AClickDuringAFloodOfSendingPeersReachesTheMainClientAtOnce) {
     heard += mainClient.readAllStandardOutput().toStdString();
     return heard;
   };
-  ASSERT_TRUE(halvex::test::waitUntil([&] { return count(hear(), "listening on") == 1; }));
+  ASSERT_TRUE(halvex::test::waitUntil([&] { return occurrences(hear(), "listening on") == 1; }));
 
   // Each flooder sends its request again as soon as it has the reply, until it is stopped.
   constexpr int kFlooders = 12;
@@ -96,24 +82,24 @@ TEST(LinkFlood, AClickDuringAFloodOfSendingPeersReachesTheMainClientAtOnce) {
   }
   const std::string acknowledgement = "\"ActionType\" : 12";
   ASSERT_TRUE(halvex::test::waitUntil(
-      [&] { return count(hear(), acknowledgement) >= 2 * kFlooders; }, 10s));
+      [&] { return occurrences(hear(), acknowledgement) >= 2 * kFlooders; }, 10s));
 
   // The bar is shown (its show asks the main client for the network level), then clicked.
   QProcess show;
   ASSERT_TRUE(startPeer(show, {R"({"ActionTarget": 2, "ActionType": 10})"}));
-  ASSERT_TRUE(
-      halvex::test::waitUntil([&] { return count(hear(), "\"ActionKey\" : 232") >= 1; }, 10s));
+  ASSERT_TRUE(halvex::test::waitUntil(
+      [&] { return occurrences(hear(), "\"ActionKey\" : 232") >= 1; }, 10s));
   halvex::test::pumpEventsFor(300ms);  // mapped and laid out
   QElapsedTimer clock;
   clock.start();
   probe.click(camera);
-  ASSERT_TRUE(
-      halvex::test::waitUntil([&] { return count(hear(), "\"ActionType\" : 42") == 1; }, 10s));
+  ASSERT_TRUE(halvex::test::waitUntil(
+      [&] { return occurrences(hear(), "\"ActionType\" : 42") == 1; }, 10s));
   EXPECT_LT(clock.elapsed(), 1000);
   // The flood went on meanwhile: the click got through between its requests.
-  const std::size_t acknowledgedAtClick = count(hear(), acknowledgement);
+  const std::size_t acknowledgedAtClick = occurrences(hear(), acknowledgement);
   EXPECT_TRUE(halvex::test::waitUntil(
-      [&] { return count(hear(), acknowledgement) > acknowledgedAtClick + kFlooders; }, 10s));
+      [&] { return occurrences(hear(), acknowledgement) > acknowledgedAtClick + kFlooders; }, 10s));
 
   // Every flooding request was answered, and each is acknowledged to the main client.
   std::size_t answered = 0;
@@ -121,13 +107,13 @@ TEST(LinkFlood, AClickDuringAFloodOfSendingPeersReachesTheMainClientAtOnce) {
     flooder->terminate();
     ASSERT_TRUE(flooder->waitForFinished(5000));
     const std::string out = flooder->readAllStandardOutput().toStdString();
-    EXPECT_EQ(count(out, "send failed"), 0u);
-    EXPECT_GT(count(out, "reply: i have receive:"), 0u);
-    answered += count(out, "reply: i have receive:");
+    EXPECT_EQ(occurrences(out, "send failed"), 0u);
+    EXPECT_GT(occurrences(out, "reply: i have receive:"), 0u);
+    answered += occurrences(out, "reply: i have receive:");
   }
-  EXPECT_TRUE(
-      halvex::test::waitUntil([&] { return count(hear(), acknowledgement) >= answered; }, 10s))
-      << count(hear(), acknowledgement) << " of " << answered;
+  EXPECT_TRUE(halvex::test::waitUntil(
+      [&] { return occurrences(hear(), acknowledgement) >= answered; }, 10s))
+      << occurrences(hear(), acknowledgement) << " of " << answered;
   for (QProcess* process : {&mainClient, &subapp}) {
     process->terminate();
     process->waitForFinished(5000);

@@ -10,18 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "companion_process_fixture.h"
 #include "platform/dbus/distributed_notifications.h"
 #include "platform/ipc/port_frame.h"
 #include "platform/ipc/raw_port_peer.h"
 #include "stand_in_main_client.h"
+#include "support/separate_processes.h"
 #include "support/test_env.h"
 
 using namespace halvex;
@@ -31,7 +28,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const QString kSubapp = QStringLiteral(HALVEX_BUILD_DIR) + "/src/halvex-subapp";
 // The companion's wait for a reply, shortened from 100 s so that its expiry can be watched.
 constexpr auto kReplyTimeout = 1500ms;
 // Room for a loaded machine on top of the time-out.
@@ -39,70 +35,27 @@ constexpr auto kSlack = 2500ms;
 
 using Clock = std::chrono::steady_clock;
 
-class LinkResilience : public ::testing::Test {
+class LinkResilience : public test::CompanionProcessTest {
  protected:
   void SetUp() override {
     HX_REQUIRE_X();
     HX_REQUIRE_BUS();
-    ASSERT_TRUE(runtime_.isValid());
     center_ = platform::makeDBusDistributedNotificationCenter();
     ASSERT_TRUE(center_->isAvailable());
-    center_->addObserver(
-        std::string("com.halvex.cfnotification"),
-        [this](const std::string&, const std::string& object, const platform::UserInfo& info) {
-          if (object == "com.halvex.subappRel" && info.count("message"))
-            fallbackPosts_.push_back(info.at("message"));
-        });
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime_.path());
-    env.insert("HALVEX_LOG_STDERR", "1");
-    env.insert("HALVEX_REPLY_TIMEOUT_MS", QString::number(kReplyTimeout.count()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    subapp_.setProcessEnvironment(env);
-    // Into a file: a pipe nobody drains would block the companion's logging.
-    subapp_.setStandardErrorFile(runtime_.filePath("subapp.log"));
-    subapp_.start(kSubapp, {});
-    ASSERT_TRUE(subapp_.waitForStarted(5000));
-    // The socket file appears at bind, a moment before the companion listens on it.
-    ASSERT_TRUE(test::waitUntil([&] { return test::RawPeer(companionSocket()).connected(); }));
-  }
-  void TearDown() override {
-    subapp_.terminate();
-    subapp_.waitForFinished(5000);
-  }
-
-  QString path(const QString& name) const { return runtime_.filePath(name); }
-  std::string companionSocket() const { return path("com.halvex.subappRel").toStdString(); }
-  std::string mainClientSocket() const { return path("com.halvex.mainappRel").toStdString(); }
-  bool running() { return subapp_.state() == QProcess::Running; }
-
-  std::string pidAnswer() const {
-    return "{\n  \"ActionTarget\" : 1,\n  \"ActionType\" : 16,\n  \"ActionValue\" : " +
-           std::to_string(subapp_.processId()) + "\n}";
-  }
-
-  // How many lines of the companion's log hold `needle`.
-  int logCount(const std::string& needle) {
-    std::ifstream log(path("subapp.log").toStdString());
-    std::string line;
-    int count = 0;
-    while (std::getline(log, line)) count += line.find(needle) != std::string::npos;
-    return count;
+    test::recordCompanionPosts(*center_, fallbackPosts_);
+    QProcessEnvironment extra;
+    extra.insert("HALVEX_REPLY_TIMEOUT_MS", QString::number(kReplyTimeout.count()));
+    ASSERT_NO_FATAL_FAILURE(startCompanion(extra));
   }
 
   // A request on the companion's port that sends nothing gets its reply at once.
   bool portAnswersAtOnce() {
     const auto start = Clock::now();
-    test::RawPeer peer(companionSocket());
-    const std::string text = R"({"ActionTarget":9})";
-    return peer.write(test::RawPeer::requestFrame(1, text)) &&
-           peer.readReply() == "i have receive:" + text && Clock::now() - start < 1s;
+    return portAnswers() && Clock::now() - start < 1s;
   }
 
-  QTemporaryDir runtime_;
-  QProcess subapp_;
-  std::unique_ptr<platform::DistributedNotificationCenter> center_;
   std::vector<std::string> fallbackPosts_;  // the companion's posts, in order
+  std::unique_ptr<platform::DistributedNotificationCenter> center_;
 };
 
 TEST_F(LinkResilience, MainClientThatNeverAnswersHoldsNoSendPastTheReplyTimeout) {

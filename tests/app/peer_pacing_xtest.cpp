@@ -3,20 +3,18 @@
 
 #include <gmock/gmock.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <string>
 
+#include "support/separate_processes.h"
 #include "support/test_env.h"
 
 using ::testing::HasSubstr;
 
 namespace {
 
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-const QString kSubapp = kBuild + "/src/halvex-subapp";
-const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
+using halvex::test::occurrences;
 
 // Meeting numbers: the bar only stores them, and the companion logs each message it receives.
 QString meetingNumber(const char* number) {
@@ -25,27 +23,14 @@ QString meetingNumber(const char* number) {
       .arg(QLatin1String(number));
 }
 
-std::size_t count(const std::string& text, const std::string& needle) {
-  std::size_t found = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-    ++found;
-  return found;
-}
-
 class PeerPacing : public ::testing::Test {
  protected:
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(runtime_.isValid());
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env_ = halvex::test::companionEnvironment(runtime_.path());
     env_.insert("HALVEX_LOG_STDERR", "1");
-    env_.insert("QT_QPA_PLATFORM", "xcb");
-    subapp_.setProcessEnvironment(env_);
-    subapp_.start(kSubapp, {});
-    ASSERT_TRUE(subapp_.waitForStarted(5000));
-    ASSERT_TRUE(halvex::test::waitUntil(
-        [&] { return QFile::exists(runtime_.path() + "/com.halvex.subappRel"); }));
+    ASSERT_TRUE(halvex::test::startCompanion(subapp_, env_));
   }
 
   void TearDown() override {
@@ -61,7 +46,7 @@ class PeerPacing : public ::testing::Test {
 
   void startPeer(QProcess& peer, const QStringList& arguments) {
     peer.setProcessEnvironment(env_);
-    peer.start(kPeer, arguments);
+    peer.start(halvex::test::peerProgram(), arguments);
     ASSERT_TRUE(peer.waitForStarted(5000));
   }
 
@@ -77,7 +62,7 @@ TEST_F(PeerPacing, PacedSendsArriveInOrderAndTheProgramEnds) {
   ASSERT_TRUE(peer.waitForFinished(10000));
   EXPECT_EQ(peer.exitCode(), 0);
   const std::string out = peer.readAllStandardOutput().toStdString();
-  EXPECT_EQ(count(out, "reply: i have receive:"), 2u) << out;
+  EXPECT_EQ(occurrences(out, "reply: i have receive:"), 2u) << out;
   EXPECT_LT(out.find("first"), out.find("second")) << out;
 }
 
@@ -85,8 +70,8 @@ TEST_F(PeerPacing, RepeatedSendsStartAgainUntilStopped) {
   QProcess peer;
   startPeer(peer, {"--interval", "20", "--repeat", meetingNumber("one"), meetingNumber("two")});
   // Three rounds: the list started again after its last message, more than once.
-  ASSERT_TRUE(halvex::test::waitUntil([&] { return count(log(), R"("ActionValue": "two")") >= 3; },
-                                      std::chrono::seconds(10)))
+  ASSERT_TRUE(halvex::test::waitUntil(
+      [&] { return occurrences(log(), R"("ActionValue": "two")") >= 3; }, std::chrono::seconds(10)))
       << log();
   EXPECT_EQ(peer.state(), QProcess::Running);
   peer.terminate();

@@ -3,21 +3,17 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "support/separate_processes.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
 using ::testing::HasSubstr;
 
 namespace {
-
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-const QString kSubapp = kBuild + "/src/halvex-subapp";
-const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
 
 std::string machineId() {
   for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
@@ -42,13 +38,6 @@ xcb_window_t autolaunchedBusOwner(halvex::test::X11Probe& probe) {
   return owner;
 }
 
-int occurrences(const std::string& text, const std::string& needle) {
-  int count = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-    ++count;
-  return count;
-}
-
 TEST(StartUp, WithoutASessionBusRunsOnThePortAloneAndLaunchesNoBus) {
   HX_REQUIRE_X();
   halvex::test::X11Probe probe;
@@ -57,26 +46,18 @@ TEST(StartUp, WithoutASessionBusRunsOnThePortAloneAndLaunchesNoBus) {
 
   QTemporaryDir runtime;  // no user bus socket in it
   ASSERT_TRUE(runtime.isValid());
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = halvex::test::companionEnvironment(runtime.path());
   env.remove("DBUS_SESSION_BUS_ADDRESS");
   env.remove("HALVEX_LOG_STDERR");
-  env.insert("XDG_RUNTIME_DIR", runtime.path());
-  env.insert("QT_QPA_PLATFORM", "xcb");
   QProcess subapp;
-  subapp.setProcessEnvironment(env);
-  subapp.start(kSubapp, {});
-  ASSERT_TRUE(subapp.waitForStarted(5000));
-  const QString socket = runtime.path() + "/com.halvex.subappRel";
-  ASSERT_TRUE(
-      halvex::test::waitUntil([&] { return QFile::exists(socket); }, std::chrono::seconds(10)))
-      << subapp.readAllStandardError().toStdString();
+  ASSERT_TRUE(halvex::test::startCompanion(subapp, env));
 
   // The port works without a bus.
   QProcess peer;
   QProcessEnvironment peerEnv = env;
   peerEnv.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");  // nor one for the peer
   peer.setProcessEnvironment(peerEnv);
-  peer.start(kPeer, {QStringLiteral(R"({"ActionTarget": 9})")});
+  peer.start(halvex::test::peerProgram(), {QStringLiteral(R"({"ActionTarget": 9})")});
   ASSERT_TRUE(peer.waitForFinished(20000));
   EXPECT_THAT(peer.readAllStandardOutput().toStdString(), HasSubstr("reply: i have receive:"));
 
@@ -85,7 +66,7 @@ TEST(StartUp, WithoutASessionBusRunsOnThePortAloneAndLaunchesNoBus) {
   ASSERT_TRUE(subapp.waitForFinished(10000));
   EXPECT_EQ(subapp.exitCode(), 0);
   const std::string err = subapp.readAllStandardError().toStdString();
-  EXPECT_EQ(occurrences(err, "no session bus"), 1) << err;
+  EXPECT_EQ(halvex::test::occurrences(err, "no session bus"), 1u) << err;
   EXPECT_THAT(err, HasSubstr("running without the D-Bus fallback"));
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/dbus/distributed_notifications.h"
+#include "support/separate_processes.h"
 #include "support/test_env.h"
 
 using namespace halvex;
@@ -25,23 +26,15 @@ using ::testing::Not;
 
 namespace {
 
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-const QString kSubapp = kBuild + "/src/halvex-subapp";
-const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
-
 class TwoProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
     HX_REQUIRE_X();
     HX_REQUIRE_BUS();
     ASSERT_TRUE(runtime_.isValid());
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env_ = test::companionEnvironment(runtime_.path());
     env_.insert("HALVEX_LOG_STDERR", "1");
-    env_.insert("QT_QPA_PLATFORM", "xcb");
-    startSubapp(subapp_);
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(socketPath()); }))
-        << subapp_.readAllStandardError().toStdString();
+    ASSERT_TRUE(test::startCompanion(subapp_, env_));
   }
 
   void TearDown() override {
@@ -49,19 +42,13 @@ class TwoProcesses : public ::testing::Test {
     subapp_.waitForFinished(5000);
   }
 
-  void startSubapp(QProcess& process) {
-    process.setProcessEnvironment(env_);
-    process.start(kSubapp, {});
-    ASSERT_TRUE(process.waitForStarted(5000));
-  }
-
-  QString socketPath() const { return runtime_.path() + "/com.halvex.subappRel"; }
+  QString socketPath() const { return test::companionPortPath(runtime_.path()); }
 
   // Runs halvex-peer to its end; its standard output.
   std::string peer(const QStringList& arguments) {
     QProcess process;
     process.setProcessEnvironment(env_);
-    process.start(kPeer, arguments);
+    process.start(test::peerProgram(), arguments);
     EXPECT_TRUE(process.waitForFinished(20000));
     return process.readAllStandardOutput().toStdString();
   }
@@ -122,12 +109,7 @@ TEST_F(TwoProcesses, FallbackCarriesMessagesBothWays) {
   auto center = platform::makeDBusDistributedNotificationCenter();
   ASSERT_TRUE(center->isAvailable());
   std::vector<std::string> fromCompanion;
-  center->addObserver(
-      std::string("com.halvex.cfnotification"),
-      [&](const std::string&, const std::string& object, const platform::UserInfo& info) {
-        if (object == "com.halvex.subappRel" && info.count("message"))
-          fromCompanion.push_back(info.at("message"));
-      });
+  test::recordCompanionPosts(*center, fromCompanion);
   // No main client listens: the companion answers through the fallback as well.
   const std::string out = peer({"--fallback", R"({"ActionTarget": 1, "ActionType": 16})"});
   EXPECT_THAT(out, HasSubstr("posted:"));
@@ -156,7 +138,7 @@ TEST_F(TwoProcesses, SecondInstanceLeavesThePortToTheFirstAndSaysWhy) {
   QProcessEnvironment env = env_;
   env.remove("HALVEX_LOG_STDERR");
   second.setProcessEnvironment(env);
-  second.start(kSubapp, {});
+  second.start(test::companionProgram(), {});
   ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 1);
@@ -192,8 +174,7 @@ TEST_F(TwoProcesses, TerminationSignalsLeaveThroughTheNormalExit) {
     EXPECT_THAT(subapp_.readAllStandardError().toStdString(), HasSubstr(lastLine));
     // The next round starts afresh on the same runtime folder.
     file.remove();
-    startSubapp(subapp_);
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(socketPath()); }));
+    ASSERT_TRUE(test::startCompanion(subapp_, env_));
   }
 }
 
@@ -201,7 +182,7 @@ TEST_F(TwoProcesses, MainClientKilledWhileWatchedPutsTheWindowsAway) {
   // A main client whose executable has a name of its own, so exactly one process matches it.
   QTemporaryDir bin;
   const QString client = bin.path() + "/stand-in-client";
-  ASSERT_TRUE(QFile::copy(kPeer, client));
+  ASSERT_TRUE(QFile::copy(test::peerProgram(), client));
   QProcess mainClient;
   mainClient.setProcessEnvironment(env_);
   mainClient.start(client, {"--listen"});

@@ -3,11 +3,11 @@
 // answered at once) and comes up once the send has its reply; the waiting send is never repeated.
 #include <gmock/gmock.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/dbus/distributed_notifications.h"
+#include "support/separate_processes.h"
 #include "support/test_env.h"
 
 using namespace halvex;
@@ -15,45 +15,24 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-const QString kSubapp = kBuild + "/src/halvex-subapp";
-const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
-
-std::size_t count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
-
 TEST(ContentBarTwoProcesses, AnotherPeersWarningWaitsForTheBarsSendToGetItsReply) {
   HX_REQUIRE_X();
   HX_REQUIRE_BUS();
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_RUNTIME_DIR", runtime.path());
-  env.insert("QT_QPA_PLATFORM", "xcb");
+  const QProcessEnvironment env = test::companionEnvironment(runtime.path());
 
+  std::vector<std::string> fallbackTexts;
   auto fallback = platform::makeDBusDistributedNotificationCenter();
   ASSERT_TRUE(fallback->isAvailable());
-  std::vector<std::string> fallbackTexts;
-  fallback->addObserver(
-      std::string("com.halvex.cfnotification"),
-      [&](const std::string&, const std::string& object, const platform::UserInfo& info) {
-        if (object == "com.halvex.subappRel" && info.count("message"))
-          fallbackTexts.push_back(info.at("message"));
-      });
+  test::recordCompanionPosts(*fallback, fallbackTexts);
 
   QProcess subapp;
-  subapp.setProcessEnvironment(env);
-  subapp.start(kSubapp, {});
-  ASSERT_TRUE(subapp.waitForStarted(5000));
-  ASSERT_TRUE(
-      test::waitUntil([&] { return QFile::exists(runtime.path() + "/com.halvex.subappRel"); }));
+  ASSERT_TRUE(test::startCompanion(subapp, env));
 
   auto start = [&](QProcess& p, const QStringList& args) {
     p.setProcessEnvironment(env);
-    p.start(kPeer, args);
+    p.start(test::peerProgram(), args);
     ASSERT_TRUE(p.waitForStarted(5000));
   };
   // The main client: answers the network-level query of the show only after 2.5 s.
@@ -91,7 +70,7 @@ TEST(ContentBarTwoProcesses, AnotherPeersWarningWaitsForTheBarsSendToGetItsReply
   EXPECT_THAT(hide.readAllStandardOutput().toStdString(), HasSubstr("reply: i have receive:"));
 
   // The waiting query went out once, through the port, and never again through the fallback.
-  EXPECT_EQ(count(readMain(), "\"ActionKey\" : 232"), 1u) << mainOut;
+  EXPECT_EQ(test::occurrences(readMain(), "\"ActionKey\" : 232"), 1u) << mainOut;
   for (const std::string& text : fallbackTexts)
     EXPECT_THAT(text, ::testing::Not(HasSubstr("\"ActionKey\" : 232")));
 

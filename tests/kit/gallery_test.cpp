@@ -7,16 +7,16 @@
 #include <QTemporaryDir>
 #include <set>
 
-namespace {
+#include "support/separate_processes.h"
 
-const QString kGallery = QStringLiteral(HALVEX_BUILD_DIR "/tools/halvex-gallery/halvex-gallery");
+namespace {
 
 QString run(const QStringList& args, int& exitCode) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   process.setProcessEnvironment(env);
-  process.start(kGallery, args);
+  process.start(halvex::test::galleryProgram(), args);
   if (!process.waitForFinished(60000)) {
     exitCode = -1;
     return {};
@@ -35,7 +35,7 @@ bool blank(const QImage& image) {
 }  // namespace
 
 TEST(GalleryTest, EveryShotIsWrittenAndShowsSomething) {
-  ASSERT_TRUE(QFileInfo::exists(kGallery)) << "build halvex-gallery first";
+  ASSERT_TRUE(QFileInfo::exists(halvex::test::galleryProgram())) << "build halvex-gallery first";
   int code = 0;
   const QStringList names = run({QStringLiteral("--list")}, code).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(code, 0);
