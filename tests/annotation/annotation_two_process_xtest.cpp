@@ -1,43 +1,26 @@
 // halvex-subapp and halvex-peer as two real processes: a stroke drawn with xdotool on the cover
 // reaches the stand-in main client's port as stroke text.
 
-#include <QFile>
 #include <QProcess>
 #include <QRegion>
 #include <QTemporaryDir>
 
+#include "support/separate_processes.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
-
-namespace {
-
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-
-bool xdotool(const QStringList& arguments) {
-  QProcess process;
-  process.start("xdotool", arguments);
-  return process.waitForFinished(10000) && process.exitCode() == 0;
-}
-
-}  // namespace
+#include "support/xdotool.h"
 
 TEST(AnnotationTwoProcesses, StrokeDrawnOnTheCoverReachesTheMainClient) {
   HX_REQUIRE_X();
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_RUNTIME_DIR", runtime.path());
-  env.insert("QT_QPA_PLATFORM", "xcb");
+  const QProcessEnvironment env = halvex::test::companionEnvironment(runtime.path());
   QProcess subapp;
-  subapp.setProcessEnvironment(env);
-  subapp.start(kBuild + "/src/halvex-subapp", {});
-  ASSERT_TRUE(subapp.waitForStarted(5000));
-  ASSERT_TRUE(halvex::test::waitUntil(
-      [&] { return QFile::exists(runtime.path() + "/com.halvex.subappRel"); }));
+  ASSERT_TRUE(halvex::test::startCompanion(subapp, env));
 
   QProcess peer;
   peer.setProcessEnvironment(env);
-  peer.start(kBuild + "/tools/halvex-peer/halvex-peer",
+  peer.start(halvex::test::peerProgram(),
              {"--listen", "--linger", "4000",
               R"({"ActionTarget": 3, "ActionType": 27, "ActionValue": "{{0, 0}, {1440, 900}}"})",
               R"({"ActionTarget": 8, "ActionType": 10, "ActionValue": "me"})"});
@@ -59,8 +42,8 @@ TEST(AnnotationTwoProcesses, StrokeDrawnOnTheCoverReachesTheMainClient) {
   };
   ASSERT_TRUE(halvex::test::waitUntil(coverTakesTheMouse, std::chrono::seconds(10)))
       << "the cover never took the mouse";
-  EXPECT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "150",
-                       "mousemove", "288", "180", "mouseup", "1"}));
+  EXPECT_TRUE(halvex::test::xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200",
+                                     "150", "mousemove", "288", "180", "mouseup", "1"}));
   ASSERT_TRUE(peer.waitForFinished(20000));
   const std::string out = peer.readAllStandardOutput().toStdString();
   subapp.terminate();

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,11 +24,13 @@
 #include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
+#include "support/xdotool.h"
 
 using namespace std::chrono_literals;
 using halvex::platform::Compositing;
 using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
+using halvex::test::xdotool;
 
 namespace {
 
@@ -100,10 +101,11 @@ bool near(const QColor& a, const QColor& b, int tolerance = 12) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-bool xdotool(const QStringList& arguments) {
-  QProcess process;
-  process.start("xdotool", arguments);
-  return process.waitForFinished(10000) && process.exitCode() == 0;
+// A pen stroke across the cover's top left, from (144, 90) through (200, 120) to (288, 180):
+// 100/1000 of the screen to 200/1000.
+bool drawPenStroke() {
+  return xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
+                  "mousemove", "288", "180", "mouseup", "1"});
 }
 
 // The mean colour of a square of the screen, and whether any pixel in it is dark.
@@ -139,6 +141,60 @@ std::string strokeLine(int seq, double y) {
   p.push_back({{"x", 50}, {"y", y}, {"c", "#ff6666ff"}, {"w", 12}});
   p.push_back({{"x", 300}, {"y", y}, {"w", 0}});
   return halvex::message::writeCompact({{"type", 1}, {"id", "peer"}, {"seq", seq}, {"p", p}});
+}
+
+// The toolbar of the snapshot tests with its pen on, over `manager`'s cover holding a remote
+// stroke (y 300 of 1000: 270 on a 900-pixel screen). Its snapshots go to a download folder that
+// does not exist yet: the save makes it.
+class SnapshotToolbar {
+ public:
+  explicit SnapshotToolbar(ScreenCaptureManager& manager) : toolbar_(servicesFor(manager)) {
+    manager.show(std::string("me"));
+    manager.recieveMessage(
+        {{kActionTarget, 8}, {kActionType, 26}, {kActionValue, strokeLine(1, 300)}});
+    toolbar_.show();  // the pen
+  }
+
+  HXToolbarWindowController& toolbar() { return toolbar_; }
+  // What the toolbar sent to the main client.
+  std::vector<JsonValue>& sent() { return sent_; }
+
+  // Saves a snapshot; the picture's file name, once the save has written it (empty when it never
+  // did).
+  QString save() {
+    toolbar_.saveAction();
+    QStringList files;
+    waitUntil([&] {
+      files = QDir(downloads_).entryList(QDir::Files);
+      return !files.isEmpty();
+    });
+    return files.isEmpty() ? QString() : files.front();
+  }
+  QImage picture(const QString& fileName) const {
+    return QImage(QDir(downloads_).filePath(fileName));
+  }
+
+ private:
+  ToolbarServices servicesFor(ScreenCaptureManager& manager) {
+    ToolbarServices services;
+    services.sender = [this](const JsonValue& m) { sent_.push_back(m); };
+    services.coverManager = [&manager] { return &manager; };
+    services.downloadFolder = [this] { return downloads_; };
+    return services;
+  }
+
+  QTemporaryDir home_;
+  const QString downloads_ = QDir(home_.path()).filePath("Downloads");
+  std::vector<JsonValue> sent_;
+  HXToolbarWindowController toolbar_;
+};
+
+// A snapshot holds the remote stroke and the pen stroke of drawPenStroke().
+void expectBothStrokes(const QImage& snapshot) {
+  EXPECT_TRUE(near(snapshot.pixelColor(200, 270), QColor(255, 102, 102), 40))
+      << "the remote stroke: " << snapshot.pixelColor(200, 270).name().toStdString();
+  EXPECT_TRUE(near(snapshot.pixelColor(244, 152), QColor(255, 102, 102), 40))
+      << "the pen stroke: " << snapshot.pixelColor(244, 152).name().toStdString();
 }
 
 class AnnotationXTest : public ::testing::TestWithParam<bool> {
@@ -181,8 +237,7 @@ class AnnotationXTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(AnnotationXTest, StrokeDrawnWithXdotoolLeavesAsStrokeText) {
   showForDrawing();
-  ASSERT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
-                       "mousemove", "288", "180", "mouseup", "1"}));
+  ASSERT_TRUE(drawPenStroke());
   ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
   const JsonValue first = halvex::message::decodeJson(sent[0][kActionValue].get<std::string>());
   const JsonValue second = halvex::message::decodeJson(sent[1][kActionValue].get<std::string>());
@@ -243,8 +298,7 @@ TEST_P(AnnotationXTest, ScreenBeneathStaysLiveWhileThePenIsOnAndADragDraws) {
   });
   beneath.blink.stop();
   EXPECT_TRUE(sawBeneath && sawBlink) << "the screen beneath is still";
-  ASSERT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
-                       "mousemove", "288", "180", "mouseup", "1"}));
+  ASSERT_TRUE(drawPenStroke());
   ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
   EXPECT_EQ(beneath.presses(), 0);
 }
@@ -398,24 +452,12 @@ TEST_P(AnnotationXTest, RemoteStrokesShowAndTheScreenBeneathStaysVisible) {
 }
 
 TEST_P(AnnotationXTest, SnapshotHoldsTheStrokesAndBeneathButNotTheToolbar) {
-  QTemporaryDir home;
-  // No download folder yet: the save makes it.
-  const QString downloads = QDir(home.path()).filePath("Downloads");
-  std::vector<JsonValue> toolbarSent;
-  ToolbarServices services;
-  services.sender = [&](const JsonValue& m) { toolbarSent.push_back(m); };
-  services.coverManager = [this] { return &manager; };
-  services.downloadFolder = [&] { return downloads; };
-  HXToolbarWindowController toolbar(services);
-  manager.show(std::string("me"));
-  manager.recieveMessage(
-      {{kActionTarget, 8}, {kActionType, 26}, {kActionValue, strokeLine(1, 300)}});
-  toolbar.show();  // the pen
+  SnapshotToolbar snapshots(manager);
+  HXToolbarWindowController& toolbar = snapshots.toolbar();
   toolbar.window()->move(100, 500);
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
   waitUntilDrawing();
-  ASSERT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
-                       "mousemove", "288", "180", "mouseup", "1"}));
+  ASSERT_TRUE(drawPenStroke());
   ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
   ASSERT_TRUE(waitUntil([] {
     return !near(screenPixel({150, 530}), kBeneath);
@@ -426,18 +468,14 @@ TEST_P(AnnotationXTest, SnapshotHoldsTheStrokesAndBeneathButNotTheToolbar) {
   ASSERT_TRUE(save.has_value());
   ASSERT_TRUE(xdotool({"mousemove", QString::number(save->x()), QString::number(save->y())}));
   pumpEventsFor(300ms);
-  toolbarSent.clear();
+  snapshots.sent().clear();
 
-  toolbar.saveAction();
-  ASSERT_TRUE(waitUntil([&] { return !QDir(downloads).entryList(QDir::Files).isEmpty(); }));
-  const QStringList files = QDir(downloads).entryList(QDir::Files);
-  EXPECT_TRUE(files[0].startsWith("HX") && files[0].endsWith("@1x.png")) << files[0].toStdString();
-  const QImage png(QDir(downloads).filePath(files[0]));
+  const QString file = snapshots.save();
+  ASSERT_FALSE(file.isEmpty()) << "nothing saved";
+  EXPECT_TRUE(file.startsWith("HX") && file.endsWith("@1x.png")) << file.toStdString();
+  const QImage png = snapshots.picture(file);
   EXPECT_EQ(png.size(), manager.coverWC().window()->size());
-  EXPECT_TRUE(near(png.pixelColor(200, 270), QColor(255, 102, 102), 40))
-      << "the remote stroke: " << png.pixelColor(200, 270).name().toStdString();
-  EXPECT_TRUE(near(png.pixelColor(244, 152), QColor(255, 102, 102), 40))
-      << "the pen stroke: " << png.pixelColor(244, 152).name().toStdString();
+  expectBothStrokes(png);
   EXPECT_TRUE(near(png.pixelColor(200, 400), kBeneath))
       << png.pixelColor(200, 400).name().toStdString();
   EXPECT_TRUE(near(png.pixelColor(150, 530), kBeneath))
@@ -445,7 +483,7 @@ TEST_P(AnnotationXTest, SnapshotHoldsTheStrokesAndBeneathButNotTheToolbar) {
   EXPECT_TRUE(toolbar.isTipShown());
   EXPECT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
   pumpEventsFor(500ms);
-  EXPECT_FALSE(std::any_of(toolbarSent.begin(), toolbarSent.end(), isHover))
+  EXPECT_FALSE(std::any_of(snapshots.sent().begin(), snapshots.sent().end(), isHover))
       << "saving sent a hover message";
 }
 
@@ -474,42 +512,27 @@ class AnnotationDesktopXTest : public ::testing::TestWithParam<halvex::test::Des
 }  // namespace
 
 TEST_P(AnnotationDesktopXTest, SnapshotOverAFullScreenApplicationHoldsTheStrokes) {
-  QTemporaryDir home;
-  const QString downloads = QDir(home.path()).filePath("Downloads");
-  std::vector<JsonValue> toolbarSent;
-  ToolbarServices services;
-  services.sender = [&](const JsonValue& m) { toolbarSent.push_back(m); };
-  services.coverManager = [this] { return &manager; };
-  services.downloadFolder = [&] { return downloads; };
-  HXToolbarWindowController toolbar(services);
-  manager.show(std::string("me"));
-  manager.recieveMessage(
-      {{kActionTarget, 8}, {kActionType, 26}, {kActionValue, strokeLine(1, 300)}});
-  toolbar.show();  // the pen
-  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
+  SnapshotToolbar snapshots(manager);
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(snapshots.toolbar().window()->winId()); }));
   pumpEventsFor(500ms);
-  ASSERT_TRUE(xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
-                       "mousemove", "288", "180", "mouseup", "1"}));
+  ASSERT_TRUE(drawPenStroke());
   ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
   ASSERT_TRUE(waitUntil([] {
     return near(screenPixel({244, 152}), QColor(255, 102, 102), 40);
   })) << "the pen stroke on screen: "
       << screenPixel({244, 152}).name().toStdString();
 
-  toolbar.saveAction();
-  ASSERT_TRUE(waitUntil([&] { return !QDir(downloads).entryList(QDir::Files).isEmpty(); }));
-  const QImage png(QDir(downloads).filePath(QDir(downloads).entryList(QDir::Files)[0]));
-  EXPECT_TRUE(near(png.pixelColor(200, 270), QColor(255, 102, 102), 40))
-      << "the remote stroke: " << png.pixelColor(200, 270).name().toStdString();
-  EXPECT_TRUE(near(png.pixelColor(244, 152), QColor(255, 102, 102), 40))
-      << "the pen stroke: " << png.pixelColor(244, 152).name().toStdString();
+  const QString file = snapshots.save();
+  ASSERT_FALSE(file.isEmpty()) << "nothing saved";
+  const QImage png = snapshots.picture(file);
+  expectBothStrokes(png);
   EXPECT_TRUE(near(png.pixelColor(600, 600), desktop.applicationColour()))
       << png.pixelColor(600, 600).name().toStdString();
   // After the save the strokes are still on top of the application.
   pumpEventsFor(500ms);
   EXPECT_TRUE(near(screenPixel({200, 270}), QColor(255, 102, 102), 40))
       << screenPixel({200, 270}).name().toStdString();
-  EXPECT_FALSE(std::any_of(toolbarSent.begin(), toolbarSent.end(), isHover));
+  EXPECT_FALSE(std::any_of(snapshots.sent().begin(), snapshots.sent().end(), isHover));
 }
 
 INSTANTIATE_TEST_SUITE_P(X, AnnotationDesktopXTest,

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
@@ -24,6 +23,7 @@
 #include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
+#include "support/xdotool.h"
 
 using halvex::platform::PlatformWindow;
 using halvex::test::ClickCounter;
@@ -43,13 +43,9 @@ JsonValue incomingCall(std::int64_t index) {
 }
 
 bool xdotoolClick(QPoint global) {
-  const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-  if (xdotool.isEmpty()) return false;
-  QProcess process;
-  process.start(xdotool,
-                {QStringLiteral("mousemove"), QString::number(global.x()),
-                 QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
-  return process.waitForFinished(5000) && process.exitCode() == 0;
+  return halvex::test::xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                                QString::number(global.y()), QStringLiteral("click"),
+                                QStringLiteral("1")});
 }
 
 void expectNoticeAnswersAClick(X11Probe& probe, bool managed) {

@@ -64,6 +64,58 @@ class ShareSourcesXTest : public ::testing::TestWithParam<Setup> {
     return image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
   }
 
+  // The picker on `sources`, as the program builds it; what it sends to the main client is added
+  // to `sent`.
+  std::unique_ptr<HXShareSelectWindowController> makePicker(std::vector<JsonValue>& sent) {
+    ShareSelectServices services;
+    services.sources = sources;
+    services.screenCapture = [] { return nullptr; };
+    services.sendMessageToMainApp = [&sent](const JsonValue& m) { sent.push_back(m); };
+    services.sendJsonWithId33 = [&sent](const JsonValue& m) { sent.push_back(m); };
+    services.canRecordScreen = [] { return true; };
+    return std::make_unique<HXShareSelectWindowController>(std::move(services));
+  }
+
+  // Shows `picker` and gives it the main client's sources message (whether content sharing and
+  // the whiteboard are disabled), as the main client does after a show; waits until it is on
+  // screen.
+  ::testing::AssertionResult showPicker(HXShareSelectWindowController& picker,
+                                        bool whiteboardDisabled) {
+    picker.showShareSelect();
+    picker.recieveMessage({{"ActionTarget", 4},
+                           {"ActionType", 13},
+                           {"ActionKey", 218},
+                           {"ActionValue", {false, whiteboardDisabled}}});
+    if (waitUntil([&] { return probe.isViewable(pickerId(picker)); }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the picker never came on screen";
+  }
+
+  static xcb_window_t pickerId(const HXShareSelectWindowController& picker) {
+    return static_cast<xcb_window_t>(picker.window()->winId());
+  }
+
+  // The picker's cell of the source `number`; null when it has none.
+  static HXShareSelectCellView* cellOf(const HXShareSelectWindowController& picker,
+                                       std::uint32_t number) {
+    for (auto* cell : picker.gridView()->cells()) {
+      if (cell->mTag() == number) return cell;
+    }
+    return nullptr;
+  }
+
+  // The colour the screen shows at `local` of the picker's `cell` (placed from the picker's
+  // position on the server: under a window manager Qt's idea of it can lag behind a move of the
+  // frame); none when it cannot be read.
+  std::optional<std::uint32_t> shownAt(const HXShareSelectWindowController& picker,
+                                       const QWidget& cell, QPoint local) {
+    const auto at = probe.rootPosition(pickerId(picker), cell.mapTo(picker.window(), local));
+    if (!at) return std::nullopt;
+    const QImage pixel = desktop.grabRoot(QRect(*at, QSize(1, 1)));
+    if (pixel.isNull()) return std::nullopt;
+    return pixel.pixel(0, 0) & 0xFFFFFF;
+  }
+
   halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
   halvex::test::PickerWindowHelper helper;
@@ -144,46 +196,33 @@ TEST_P(ShareSourcesXTest, PickerSharesTheDoubleClickedWindow) {
   const std::uint32_t red = helper.createWindow("Red notes", kRed, 40, 40, 300, 200);
   ASSERT_TRUE(waitListed(red));
   std::vector<JsonValue> sent;
-  ShareSelectServices services;
-  services.sources = sources;
-  services.screenCapture = [] { return nullptr; };
-  services.sendMessageToMainApp = [&](const JsonValue& m) { sent.push_back(m); };
-  services.sendJsonWithId33 = [&](const JsonValue& m) { sent.push_back(m); };
-  services.canRecordScreen = [] { return true; };
-  HXShareSelectWindowController controller(std::move(services));
-  controller.showShareSelect();
-  controller.recieveMessage({{"ActionTarget", 4},
-                             {"ActionType", 13},
-                             {"ActionKey", 218},
-                             {"ActionValue", {false, false}}});
-  HXShareSelectWindow* window = controller.window();
-  ASSERT_TRUE(
-      waitUntil([&] { return probe.isViewable(static_cast<xcb_window_t>(window->winId())); }));
+  const auto controller = makePicker(sent);
+  ASSERT_TRUE(showPicker(*controller, false));
+  HXShareSelectWindow* window = controller->window();
 
   // Above the other application's window, and the active window where a manager keeps one.
-  const auto pickerId = static_cast<xcb_window_t>(window->winId());
-  EXPECT_TRUE(waitUntil([&] { return probe.isAbove(pickerId, red); }));
+  const xcb_window_t picker = pickerId(*controller);
+  EXPECT_TRUE(waitUntil([&] { return probe.isAbove(picker, red); }));
   if (GetParam().manager) {
-    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == pickerId; }));
+    EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == picker; }));
   }
 
-  HXShareSelectCellView* cell = nullptr;
-  for (auto* c : controller.gridView()->cells()) {
+  for (auto* c : controller->gridView()->cells()) {
     ASSERT_NE(c->model()->pid, ::getpid()) << "the picker lists our own window";
-    if (c->mTag() == red) cell = c;
   }
+  HXShareSelectCellView* cell = cellOf(*controller, red);
   ASSERT_NE(cell, nullptr);
   ASSERT_TRUE(waitUntil([&] { return !cell->cellImage().isNull(); })) << "no picture";
   EXPECT_EQ(centre(cell->cellImage()), kRed);
   // The display's picture came too.
-  EXPECT_TRUE(waitUntil([&] { return !controller.gridView()->cells()[0]->cellImage().isNull(); }));
+  EXPECT_TRUE(waitUntil([&] { return !controller->gridView()->cells()[0]->cellImage().isNull(); }));
 
   ASSERT_TRUE(waitUntil([&] { return cell->isVisible(); }));
   // Two clicks through the server at the cell's centre, placed from the picker's position on the
   // server (under a window manager Qt's idea of it can lag behind a move of the frame). Tried
   // again while nothing was sent.
   for (int attempt = 0; attempt < 3 && sent.empty(); ++attempt) {
-    const auto at = probe.rootPosition(pickerId, cell->mapTo(window, cell->rect().center()));
+    const auto at = probe.rootPosition(picker, cell->mapTo(window, cell->rect().center()));
     ASSERT_TRUE(at);
     probe.click(*at);
     probe.click(*at);
@@ -196,8 +235,7 @@ TEST_P(ShareSourcesXTest, PickerSharesTheDoubleClickedWindow) {
   const JsonValue model = JsonValue::parse(value["model"].get<std::string>());
   EXPECT_EQ(model["uniqueId"], red);
   EXPECT_EQ(model["title"], "Red notes");
-  EXPECT_TRUE(
-      waitUntil([&] { return !probe.isViewable(static_cast<xcb_window_t>(window->winId())); }));
+  EXPECT_TRUE(waitUntil([&] { return !probe.isViewable(picker); }));
 }
 
 // Windows as toolkits make them: a client-side decorated one (its shadow margin is not part of
@@ -258,25 +296,9 @@ TEST_P(ShareSourcesXTest, PickerShowsAndSharesAClientSideDecoratedWindowWithoutI
   const std::uint32_t csd = helper.createWindow("Files", kRed, 500, 250, 500, 340, false, "csd");
   ASSERT_TRUE(waitListed(csd));
   std::vector<JsonValue> sent;
-  ShareSelectServices services;
-  services.sources = sources;
-  services.screenCapture = [] { return nullptr; };
-  services.sendMessageToMainApp = [&](const JsonValue& m) { sent.push_back(m); };
-  services.sendJsonWithId33 = [&](const JsonValue& m) { sent.push_back(m); };
-  services.canRecordScreen = [] { return true; };
-  HXShareSelectWindowController controller(std::move(services));
-  controller.showShareSelect();
-  controller.recieveMessage({{"ActionTarget", 4},
-                             {"ActionType", 13},
-                             {"ActionKey", 218},
-                             {"ActionValue", {false, true}}});
-  HXShareSelectWindow* window = controller.window();
-  const auto pickerId = static_cast<xcb_window_t>(window->winId());
-  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(pickerId); }));
-  HXShareSelectCellView* cell = nullptr;
-  for (auto* c : controller.gridView()->cells()) {
-    if (c->mTag() == csd) cell = c;
-  }
+  const auto controller = makePicker(sent);
+  ASSERT_TRUE(showPicker(*controller, true));
+  HXShareSelectCellView* cell = cellOf(*controller, csd);
   ASSERT_NE(cell, nullptr);
 
   // The picture fitted in the cell's image view: 452 x 292 scaled into it, centred.
@@ -286,24 +308,7 @@ TEST_P(ShareSourcesXTest, PickerShowsAndSharesAClientSideDecoratedWindowWithoutI
   QRect shown(QPoint(), fitted);
   shown.moveCenter(area.center());
   const QRect inside = shown.adjusted(3, 3, -3, -3);
-  const auto rootPixel = [&](QPoint local) -> std::optional<std::uint32_t> {
-    const auto at = probe.rootPosition(pickerId, cell->mapTo(window, local));
-    if (!at) return std::nullopt;
-    xcb_connection_t* c = probe.connection();
-    auto* reply = xcb_get_image_reply(c,
-                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(),
-                                                    static_cast<std::int16_t>(at->x()),
-                                                    static_cast<std::int16_t>(at->y()), 1, 1, ~0u),
-                                      nullptr);
-    std::optional<std::uint32_t> value;
-    if (reply && xcb_get_image_data_length(reply) >= 4) {
-      std::uint32_t pixel = 0;
-      std::memcpy(&pixel, xcb_get_image_data(reply), 4);
-      value = pixel & 0xFFFFFF;
-    }
-    std::free(reply);
-    return value;
-  };
+  const auto rootPixel = [&](QPoint local) { return shownAt(*controller, *cell, local); };
   const QPoint corners[] = {inside.topLeft(), inside.topRight(), inside.bottomLeft(),
                             inside.bottomRight()};
   EXPECT_TRUE(waitUntil([&] {
@@ -312,7 +317,7 @@ TEST_P(ShareSourcesXTest, PickerShowsAndSharesAClientSideDecoratedWindowWithoutI
   })) << "a corner of the picture on screen is "
       << std::hex << rootPixel(inside.topLeft()).value_or(0);
 
-  controller._handlerCellDoubleClick(cell->model());
+  controller->_handlerCellDoubleClick(cell->model());
   ASSERT_TRUE(waitUntil([&] { return !sent.empty(); }));
   const JsonValue model = JsonValue::parse(sent.back()["ActionValue"]["model"].get<std::string>());
   EXPECT_EQ(model["bounds"], "{{524, 274}, {452, 292}}");
@@ -326,19 +331,14 @@ TEST_P(ShareSourcesXTest, PickerGoesWithTheUserToAnotherDesktop) {
   ASSERT_TRUE(desktops && *desktops >= 2) << "openbox offers one desktop";
   const std::uint32_t red = helper.createWindow("Red notes", kRed, 40, 40, 300, 200);
   ASSERT_TRUE(waitListed(red));
-  ShareSelectServices services;
-  services.sources = sources;
-  services.screenCapture = [] { return nullptr; };
-  services.sendMessageToMainApp = [](const JsonValue&) {};
-  services.sendJsonWithId33 = [](const JsonValue&) {};
-  services.canRecordScreen = [] { return true; };
-  HXShareSelectWindowController controller(std::move(services));
-  controller.showShareSelect();
-  const auto pickerId = static_cast<xcb_window_t>(controller.window()->winId());
-  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(pickerId); }));
+  std::vector<JsonValue> sent;
+  const auto controller = makePicker(sent);
+  controller->showShareSelect();
+  const xcb_window_t picker = pickerId(*controller);
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(picker); }));
   const std::uint32_t first = probe.cardinal(probe.root(), "_NET_CURRENT_DESKTOP").value_or(0);
-  EXPECT_TRUE(waitUntil([&] { return probe.cardinal(pickerId, "_NET_WM_DESKTOP") == first; }))
-      << "on every desktop: " << probe.cardinal(pickerId, "_NET_WM_DESKTOP").value_or(0);
+  EXPECT_TRUE(waitUntil([&] { return probe.cardinal(picker, "_NET_WM_DESKTOP") == first; }))
+      << "on every desktop: " << probe.cardinal(picker, "_NET_WM_DESKTOP").value_or(0);
 
   // The user switches, as a pager asks: the other application's window stays behind, the
   // picker comes along and is on screen there (its title bar's white on the root).
@@ -355,24 +355,13 @@ TEST_P(ShareSourcesXTest, PickerGoesWithTheUserToAnotherDesktop) {
   xcb_flush(probe.connection());
   ASSERT_TRUE(waitUntil([&] { return !probe.isViewable(red); })) << "no desktop switch";
   EXPECT_TRUE(waitUntil([&] {
-    return probe.cardinal(pickerId, "_NET_WM_DESKTOP") == second && probe.isViewable(pickerId);
+    return probe.cardinal(picker, "_NET_WM_DESKTOP") == second && probe.isViewable(picker);
   }));
-  const auto title = probe.rootPosition(pickerId, QPoint(20, 10));
+  const auto title = probe.rootPosition(picker, QPoint(20, 10));
   ASSERT_TRUE(title);
-  xcb_connection_t* c = probe.connection();
   EXPECT_TRUE(waitUntil([&] {
-    auto* reply =
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(),
-                                          static_cast<std::int16_t>(title->x()),
-                                          static_cast<std::int16_t>(title->y()), 1, 1, ~0u),
-                            nullptr);
-    std::uint32_t pixel = 0;
-    if (reply && xcb_get_image_data_length(reply) >= 4) {
-      std::memcpy(&pixel, xcb_get_image_data(reply), 4);
-    }
-    std::free(reply);
-    return (pixel & 0xFFFFFF) == 0xFFFFFF;
+    const QImage shown = desktop.grabRoot(QRect(*title, QSize(1, 1)));
+    return !shown.isNull() && (shown.pixel(0, 0) & 0xFFFFFF) == 0xFFFFFF;
   }));
 }
 
