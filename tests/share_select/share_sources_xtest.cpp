@@ -365,10 +365,12 @@ TEST_P(ShareSourcesXTest, PickerGoesWithTheUserToAnotherDesktop) {
   }));
 }
 
-std::string setupName(const ::testing::TestParamInfo<Setup>& info) {
-  return std::string(info.param.manager ? "UnderOpenbox" : "WithoutManager") +
-         (info.param.compositor ? "Composited" : "Plain");
+std::string describe(const Setup& setup) {
+  return std::string(setup.manager ? "UnderOpenbox" : "WithoutManager") +
+         (setup.compositor ? "Composited" : "Plain");
 }
+void PrintTo(const Setup& setup, std::ostream* os) { *os << describe(setup); }
+std::string setupName(const ::testing::TestParamInfo<Setup>& info) { return describe(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(X, ShareSourcesXTest,
                          ::testing::Values(Setup{false, false}, Setup{false, true},

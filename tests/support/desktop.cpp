@@ -24,18 +24,6 @@ constexpr char kPressesProperty[] = "_HALVEX_TEST_BUTTON_PRESSES";
 // machine busy with other builds: a healthy desktop starts in a few hundred milliseconds.
 constexpr int kStartLimitMs = 10'000;
 
-const char* managerName(WindowManagerKind kind) {
-  switch (kind) {
-    case WindowManagerKind::None:
-      return "nomanager";
-    case WindowManagerKind::Openbox:
-      return "openbox";
-    case WindowManagerKind::Metacity:
-      return "metacity";
-  }
-  return "?";
-}
-
 struct Free {
   void operator()(void* p) const { std::free(p); }
 };
@@ -57,7 +45,7 @@ std::vector<DesktopOptions> realisticDesktops() {
 }
 
 std::string describe(const DesktopOptions& options) {
-  std::string name = managerName(options.manager);
+  std::string name = describe(options.manager);
   name += options.compositor ? "_composite" : "_plain";
   if (options.monitors > 1) name += "_twomonitors";
   if (options.fullScreenApplication) {
@@ -66,6 +54,8 @@ std::string describe(const DesktopOptions& options) {
   }
   return name;
 }
+
+void PrintTo(const DesktopOptions& options, std::ostream* os) { *os << describe(options); }
 
 ::testing::AssertionResult startDesktop(Desktop& desktop, const DesktopOptions& options) {
   const std::string problem = desktop.start(options);

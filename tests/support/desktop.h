@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRect>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ std::vector<DesktopOptions> realisticDesktops();
 
 // A name for test names, e.g. "metacity_composite_fullscreen".
 std::string describe(const DesktopOptions& options);
+// How GoogleTest prints a desktop: by that name (ctest's comments of parameterised tests, failure
+// messages), not as the bytes of the struct.
+void PrintTo(const DesktopOptions& options, std::ostream* os);
 
 // The desktop of one test: a window manager, a compositor, monitors and another application, as
 // asked. Everything it starts stops when it goes (and dies with the test process). Main thread.

@@ -10,6 +10,20 @@
 
 namespace halvex::test {
 
+const char* describe(WindowManagerKind kind) {
+  switch (kind) {
+    case WindowManagerKind::None:
+      return "nomanager";
+    case WindowManagerKind::Openbox:
+      return "openbox";
+    case WindowManagerKind::Metacity:
+      return "metacity";
+  }
+  return "?";
+}
+
+void PrintTo(WindowManagerKind kind, std::ostream* os) { *os << describe(kind); }
+
 WindowManagerProcess::~WindowManagerProcess() {
   if (!running()) return;
   process_.terminate();

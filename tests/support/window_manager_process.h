@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <ostream>
 #include <string>
 
 #include "support/x11_fixture.h"
@@ -8,6 +9,11 @@
 namespace halvex::test {
 
 enum class WindowManagerKind { None, Openbox, Metacity };
+
+// "nomanager", "openbox" or "metacity", for test names and messages.
+const char* describe(WindowManagerKind kind);
+// How GoogleTest prints it (ctest's comments of parameterised tests, failure messages).
+void PrintTo(WindowManagerKind kind, std::ostream* os);
 
 // A window manager for a test, on the test process's own X server; stopped when this goes.
 // Metacity may composite itself; openbox never does (xcompmgr beside it, CompositorProcess).

@@ -44,6 +44,15 @@ std::vector<DesktopOptions> desktopsToCheck(bool withBareScreen) {
   return desktops;
 }
 
+// GoogleTest prints a desktop by its name, so that ctest's comments of the parameterised tests
+// say which desktop each one runs on.
+TEST(DesktopOptionsPrinting, ADesktopAndAManagerPrintAsTheirNames) {
+  for (const DesktopOptions& options : desktopsToCheck(true))
+    EXPECT_EQ(::testing::PrintToString(options), halvex::test::describe(options));
+  EXPECT_EQ(::testing::PrintToString(DesktopOptions{}), "nomanager_plain");
+  EXPECT_EQ(::testing::PrintToString(WindowManagerKind::Metacity), "metacity");
+}
+
 class DesktopXTest : public ::testing::TestWithParam<DesktopOptions> {
  protected:
   void SetUp() override {
