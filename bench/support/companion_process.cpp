@@ -52,19 +52,21 @@ bool accepts(const std::filesystem::path& socketPath) {
   return connected;
 }
 
-// User + system time of one thread, from /proc/PID/task/TID/stat.
-double threadCpuSeconds(pid_t pid, pid_t tid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
+// User + system time from a /proc stat file: a process's (/proc/PID/stat) or one of its threads'
+// (/proc/PID/task/TID/stat); 0 when the file cannot be read.
+double cpuSecondsFromStat(const std::filesystem::path& statFile) {
+  std::ifstream stat(statFile);
   std::string text((std::istreambuf_iterator<char>(stat)), {});
+  // The fields after the command name, which may hold blanks: it ends at the last ')'.
   const auto close = text.rfind(')');
   if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
+  std::istringstream fields(text.substr(close + 1));
   std::string field;
   unsigned long long utime = 0, stime = 0;
   for (int index = 3; fields >> field; ++index) {
-    if (index == 14) utime = std::stoull(field);
+    if (index == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
     if (index == 15) {
-      stime = std::stoull(field);
+      stime = std::strtoull(field.c_str(), nullptr, 10);
       break;
     }
   }
@@ -118,23 +120,8 @@ void ChildProcess::stop() {
 ProcessSample sampleProcess(pid_t pid) {
   ProcessSample sample;
   const std::filesystem::path proc = "/proc/" + std::to_string(pid);
-  {
-    std::ifstream stat(proc / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    // Fields after the command name, which may hold blanks: it ends at the last ')'.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int index = 3; fields >> field; ++index) {
-      if (index == 14) utime = std::stoull(field);
-      if (index == 15) {
-        stime = std::stoull(field);
-        break;
-      }
-    }
-    sample.cpuSeconds = double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
-  }
-  sample.mainThreadCpuSeconds = threadCpuSeconds(pid, pid);
+  sample.cpuSeconds = cpuSecondsFromStat(proc / "stat");
+  sample.mainThreadCpuSeconds = cpuSecondsFromStat(proc / "task" / std::to_string(pid) / "stat");
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
     std::ifstream status(task.path() / "status");
