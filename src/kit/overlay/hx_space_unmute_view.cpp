@@ -1,5 +1,6 @@
 #include "kit/overlay/hx_space_unmute_view.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -23,6 +24,11 @@ namespace {
 constexpr qreal kIconBottom = 36.0;    // the icon's bottom edge above the view's
 constexpr qreal kCapsuleRaise = 16.5;  // the capsule's centre above the view's
 constexpr qreal kTextLayerHeight = 20.0;
+// The text keeps this much of the square free at each side, and is drawn smaller, down to the
+// smallest size, when the desktop's bold font runs wider than the designed one: a text cut at the
+// square's edges would read as another word.
+constexpr qreal kTextSideInset = 4.0;
+constexpr int kSmallestTextPixelSize = 8;
 const char* const kMicVoluelayerBgColor = "0x3876ff";
 const char* const kTextColor = "0xffffff";
 
@@ -150,8 +156,14 @@ qreal HXSpaceUnmuteView::textPixelSize() const {
 }
 
 QFont HXSpaceUnmuteView::textFont() const {
-  return halvex::platform::boldSystemFont(textPixelSize());
+  QFont font = halvex::platform::boldSystemFont(textPixelSize());
+  while (QFontMetricsF(font).horizontalAdvance(text_) > textWidthLimit() &&
+         font.pixelSize() > kSmallestTextPixelSize)
+    font = halvex::platform::boldSystemFont(font.pixelSize() - 1);
+  return font;
 }
+
+qreal HXSpaceUnmuteView::textWidthLimit() { return kSizeHeight - 2 * kTextSideInset; }
 
 void HXSpaceUnmuteView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -179,7 +191,10 @@ void HXSpaceUnmuteView::paintEvent(QPaintEvent*) {
 
   const QRectF textRect =
       fromBottomUp(QRectF(0, kTextLayerY, kSizeHeight, kTextLayerHeight), kSizeHeight);
-  painter.setFont(textFont());
+  const QFont font = textFont();
+  painter.setFont(font);
   painter.setPen(HXColor::HexStrToColor()(QString::fromLatin1(kTextColor), 1.0f));
-  painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text_);
+  // Still too wide at the smallest size: its end gives way to an ellipsis, not its edges.
+  const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, textWidthLimit());
+  painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
 }

@@ -51,8 +51,12 @@ class HXSpaceUnmuteView : public QWidget {
   qreal scaleFactor() const { return scale_; }
   qreal textPixelSize() const;
   // The desktop's bold font at textPixelSize(), as every other text of the program: a family
-  // asked for by name (the designers' Helvetica) is whatever fontconfig substitutes for it.
+  // asked for by name (the designers' Helvetica) is whatever fontconfig substitutes for it. Where
+  // the text would run wider than textWidthLimit() at that size, the largest smaller size at which
+  // it fits (8 at the least).
   QFont textFont() const;
+  // How wide the text may be: the square less a small inset at each side.
+  static qreal textWidthLimit();
   QString text() const { return text_; }
 
   static constexpr qreal kSizeHeight = 108.0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <memory>
 
 #include "platform/geometry/screens.h"
@@ -108,6 +109,28 @@ TEST_F(SpaceUnmuteViewTest, ChineseInterfaceUsesTheLargerText) {
   // The desktop's font, as the program's other texts, never a family asked for by name.
   EXPECT_EQ(chinese.textFont().family(), halvex::platform::systemFont(10).family());
   EXPECT_TRUE(chinese.textFont().bold());
+  if (saved.isNull())
+    qunsetenv("LANGUAGE");
+  else
+    qputenv("LANGUAGE", saved);
+}
+
+// Whatever the desktop's bold font, the text fits in the square, never cut at its edges: at the
+// designed size where it fits, smaller (down to 8) where it would not.
+TEST_F(SpaceUnmuteViewTest, TextFitsTheSquareInEitherLanguage) {
+  const QByteArray saved = qgetenv("LANGUAGE");
+  for (const char* language : {"en_US", "zh_CN"}) {
+    qputenv("LANGUAGE", language);
+    HXSpaceUnmuteView overlay;
+    const QFont font = overlay.textFont();
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(overlay.text()),
+              HXSpaceUnmuteView::textWidthLimit())
+        << language << " at " << font.pixelSize() << " px";
+    EXPECT_LE(HXSpaceUnmuteView::textWidthLimit(), HXSpaceUnmuteView::kSizeHeight);
+    EXPECT_LE(font.pixelSize(), overlay.textPixelSize()) << language;
+    EXPECT_GE(font.pixelSize(), 8) << language;
+    EXPECT_TRUE(font.bold()) << language;
+  }
   if (saved.isNull())
     qunsetenv("LANGUAGE");
   else
