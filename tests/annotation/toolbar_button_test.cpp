@@ -9,17 +9,13 @@
 #include "platform/runloop/run_loop.h"
 #include "shell/message/action_codes.h"
 #include "support/kit_events.h"
+#include "support/test_pictures.h"
 
 using halvex::test::pointerEnter;
 using halvex::test::pointerLeave;
+using halvex::test::solidPixmap;
 
 namespace {
-
-QPixmap solid(const QColor& color) {
-  QPixmap pixmap(4, 4);
-  pixmap.fill(color);
-  return pixmap;
-}
 
 QColor shown(const HXToobarButton& button) {
   return button.shownImage().isNull() ? QColor() : button.shownImage().toImage().pixelColor(0, 0);
@@ -29,11 +25,11 @@ QColor shown(const HXToobarButton& button) {
 
 TEST(HXToobarButtonTest, LookFollowsSelectionHoverAndBrightTitle) {
   HXToobarButton button;
-  button.normalImage = solid(Qt::gray);
-  button.hoverImage = solid(Qt::white);
-  button.selectedImage = solid(Qt::blue);
-  button.clickImage = solid(Qt::red);      // held only
-  button.disableImage = solid(Qt::green);  // held only
+  button.normalImage = solidPixmap(Qt::gray);
+  button.hoverImage = solidPixmap(Qt::white);
+  button.selectedImage = solidPixmap(Qt::blue);
+  button.clickImage = solidPixmap(Qt::red);      // held only
+  button.disableImage = solidPixmap(Qt::green);  // held only
   std::vector<bool> crossings;
   button.mouseEnterOrExitAction = [&](bool entered) { crossings.push_back(entered); };
 
@@ -64,7 +60,7 @@ TEST(HXToobarButtonTest, LookFollowsSelectionHoverAndBrightTitle) {
   EXPECT_EQ(crossings, (std::vector<bool>{true, false}));
 
   // Setting an image alone does not change the look.
-  button.normalImage = solid(Qt::black);
+  button.normalImage = solidPixmap(Qt::black);
   EXPECT_EQ(shown(button), QColor(Qt::gray));
   // Only YES moves the icon.
   const QRect full = button.imageFrame();

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "share_select/picker_window_helper.h"
+#include "support/test_pictures.h"
 
 namespace {
+
+using halvex::test::iconList;
 
 constexpr const char* kHelperVariable = "HALVEX_PICKER_WINDOW_HELPER";
 
@@ -30,17 +33,6 @@ std::string fromHex(const std::string& hex) {
     bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   }
   return bytes;
-}
-
-// An icon value: square entries of these sides, each an opaque colour of its own.
-std::vector<std::uint32_t> iconList(const std::vector<std::uint32_t>& sides) {
-  std::vector<std::uint32_t> items;
-  for (const std::uint32_t side : sides) {
-    items.push_back(side);
-    items.push_back(side);
-    items.insert(items.end(), static_cast<std::size_t>(side) * side, 0xFF000000u | side);
-  }
-  return items;
 }
 
 xcb_visualid_t argbVisual(xcb_screen_t* screen) {

@@ -2,15 +2,11 @@
 
 #include "kit/buttons/hx_clickable_image_view.h"
 #include "support/kit_events.h"
+#include "support/test_pictures.h"
 
 using namespace halvex::test;
 
 namespace {
-QPixmap solid(const QColor& c) {
-  QPixmap p(8, 8);
-  p.fill(c);
-  return p;
-}
 
 struct Probe {
   int clicks = 0;
@@ -54,8 +50,8 @@ TEST(HXClickableImageViewTest, APressOnAnyViewRestartsTheSharedCount) {
 TEST(HXClickableImageViewTest, DisabledReportsCrossingsButNeitherSwapsNorClicks) {
   HXClickableImageView view;
   view.resize(24, 24);
-  view.setNormalImage(solid(Qt::blue));
-  view.setHoverImage(solid(Qt::red));
+  view.setNormalImage(solidPixmap(Qt::blue));
+  view.setHoverImage(solidPixmap(Qt::red));
   view.updateImage();
   Probe probe;
   probe.attach(view);

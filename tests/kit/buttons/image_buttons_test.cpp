@@ -7,16 +7,11 @@
 #include "kit/buttons/tc_tab_button.h"
 #include "kit/categories/button_custom.h"
 #include "support/kit_events.h"
+#include "support/test_pictures.h"
 
 using namespace halvex::test;
 
 namespace {
-
-QPixmap solid(const QColor& c) {
-  QPixmap p(8, 8);
-  p.fill(c);
-  return p;
-}
 
 QColor imageColor(const HXImageButton& b) {
   return b.shownImage().isNull() ? QColor() : b.shownImage().toImage().pixelColor(0, 0);
@@ -87,10 +82,10 @@ TEST(HXToolbarButtonTest, OwnFlagBlocksEveryPathWhilePlatformEnabled) {
 
 TEST(HXToolbarButtonTest, MissingStateImageKeepsTheLastOne) {
   HXToolbarButton b;
-  b.setNormalImage(solid(Qt::green));
+  b.setNormalImage(solidPixmap(Qt::green));
   b.setMyEnabled(false);  // no disableImage
   EXPECT_EQ(imageColor(b), QColor(Qt::green));
-  b.setDisableImage(solid(Qt::gray));
+  b.setDisableImage(solidPixmap(Qt::gray));
   EXPECT_EQ(imageColor(b), QColor(Qt::gray));
   b.setMyEnabled(true);
   EXPECT_EQ(imageColor(b), QColor(Qt::green));
@@ -113,9 +108,9 @@ TEST(HXHoverButtonTest, StatePrecedence) {
     HXHoverButton b;
     b.resize(96, 32);
     b.setText(QStringLiteral("Share"));
-    b.setNormalImage(solid(Qt::blue));
-    b.setHoverImage(solid(Qt::cyan));
-    b.setDisableImage(solid(Qt::gray));
+    b.setNormalImage(solidPixmap(Qt::blue));
+    b.setHoverImage(solidPixmap(Qt::cyan));
+    b.setDisableImage(solidPixmap(Qt::gray));
     b.setNormalColor(Qt::blue);
     b.setHoverColor(Qt::cyan);
     b.setClickColor(Qt::darkBlue);
@@ -170,10 +165,10 @@ TEST(TCTabButtonTest, StatePrecedence) {
     SCOPED_TRACE(testing::Message() << row.enabled << row.selected << row.hover);
     TCTabButton b;
     b.setText(QStringLiteral("Red"));
-    b.setNormalImage(solid(Qt::blue));
-    b.setHoverImage(solid(Qt::cyan));
-    b.setClickImage(solid(Qt::red));
-    b.setDisableImage(solid(Qt::gray));
+    b.setNormalImage(solidPixmap(Qt::blue));
+    b.setHoverImage(solidPixmap(Qt::cyan));
+    b.setClickImage(solidPixmap(Qt::red));
+    b.setDisableImage(solidPixmap(Qt::gray));
     b.setHoverColor(Qt::cyan);
     b.setDisableColor(Qt::gray);
     b.setNormalColor(Qt::blue);

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "platform/sources/net_wm_icon.h"
+#include "support/test_pictures.h"
 
 namespace {
 
 using halvex::platform::KnownWindowType;
 using halvex::platform::NetWmIconPart;
+using halvex::test::iconList;
 
 TEST(WindowType, FirstUnderstoodTypeOfTheListCounts) {
   // Atoms as a server might number them; 900 and 901 are other desktops' extensions.
@@ -66,17 +68,6 @@ TEST(VisibleFrame, ManagerFrameGrowsAndClientShadowShrinks) {
     EXPECT_EQ(visibleClientArea(client.size(), value), QRect(QPoint(), client.size()));
   }
   EXPECT_EQ(visibleWindowFrame(client, {5000, 0, 0, 0}, {}), client);
-}
-
-// An icon value: entries of `side` x `side` pixels, each filled with its own colour.
-std::vector<std::uint32_t> iconList(const std::vector<std::uint32_t>& sides) {
-  std::vector<std::uint32_t> items;
-  for (const std::uint32_t side : sides) {
-    items.push_back(side);
-    items.push_back(side);
-    items.insert(items.end(), static_cast<std::size_t>(side) * side, 0xFF000000u | side);
-  }
-  return items;
 }
 
 // Serves pieces of `items` as the server would and counts the items it handed out.
