@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 
+#include "control_backdrop.h"
 #include "gallery_registry.h"
 #include "kit/buttons/hx_br_button.h"
 #include "kit/buttons/hx_clickable_image_view.h"
@@ -18,11 +19,12 @@
 
 namespace {
 
+using halvex::gallery::backdrop;
 using halvex::gallery::GalleryRegistrar;
+using halvex::gallery::kBarBackdrop;
+using halvex::gallery::kLightBackdrop;
+using halvex::gallery::placed;
 using halvex::gallery::ShotList;
-
-const QColor kBarBackdrop(0x2B, 0x2E, 0x36);
-const QColor kLightBackdrop(0xF4, 0xF5, 0xF8);
 
 enum class State { Normal, Hover, Pressed, Disabled, Selected, NoTitle };
 
@@ -44,18 +46,6 @@ const char* stateName(State s) {
   return "";
 }
 
-// The control on a backdrop the size of the control plus a margin, as a window would show it.
-std::unique_ptr<QWidget> backdrop(const QColor& color, QSize controlSize) {
-  auto host = std::make_unique<QWidget>();
-  host->resize(controlSize + QSize(16, 16));
-  halvex::platform::setViewBackgroundColor(host.get(), color);
-  return host;
-}
-
-void place(QWidget* control, QSize size) {
-  control->setGeometry(8, 8, size.width(), size.height());
-}
-
 void hover(QWidget* control) {
   const QPointF at(control->width() / 2.0, control->height() / 2.0);
   QEnterEvent enter(at, at, control->mapToGlobal(at));
@@ -67,6 +57,12 @@ void press(QWidget* control) {
   QMouseEvent down(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton,
                    Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(control, &down);
+}
+
+// The pointer as `state` has it: over the control, or over it and pressed.
+void pointerAs(State state, QWidget* control) {
+  if (state == State::Hover || state == State::Pressed) hover(control);
+  if (state == State::Pressed) press(control);
 }
 
 void add(ShotList& shots, const std::string& cls, State state,
@@ -83,8 +79,7 @@ void addStates(ShotList& shots, const std::string& cls, std::initializer_list<St
 std::unique_ptr<QWidget> brButton(State state) {
   const QSize size(160, 36);
   auto host = backdrop(kLightBackdrop, size);
-  auto* row = new HXBRButton(host.get());
-  place(row, size);
+  auto* row = placed<HXBRButton>(host.get(), size);
   row->setBackgroundColor(Qt::white);
   row->setTextColor(HXColor::titleColor()(1));
   row->setTextFontSize(13);
@@ -92,23 +87,20 @@ std::unique_ptr<QWidget> brButton(State state) {
   row->setIsRoundedCornerBottom(true);
   row->setTextString(state == State::NoTitle ? QString() : QStringLiteral("Copy invite link"));
   if (state == State::Disabled) row->setDisabled(true);
-  if (state == State::Hover || state == State::Pressed) hover(row);
-  if (state == State::Pressed) press(row);
+  pointerAs(state, row);
   return host;
 }
 
 std::unique_ptr<QWidget> contentButton(State state) {
   const QSize size(120, 32);
   auto host = backdrop(kBarBackdrop, size);
-  auto* stop = new HXContentButton(host.get());
-  place(stop, size);
+  auto* stop = placed<HXContentButton>(host.get(), size);
   stop->setBackgroundColor(HXColor::buttonRedColor()(1));
   stop->setIsRoundedCornerLeftBottom(true);
   stop->setIsRoundedCornerLeftTop(true);
   stop->setTextString(state == State::NoTitle ? QString() : QStringLiteral("Stop Share"));
   stop->setSignImg(Halvex::imageNamed(QStringLiteral("sign_stop")));
-  if (state == State::Hover || state == State::Pressed) hover(stop);
-  if (state == State::Pressed) press(stop);
+  pointerAs(state, stop);
   // What is on screen, not the fade towards it.
   halvex::platform::setViewAlpha(stop, state == State::Normal || state == State::NoTitle
                                            ? HXContentButton::kRestingAlpha
@@ -119,8 +111,7 @@ std::unique_ptr<QWidget> contentButton(State state) {
 std::unique_ptr<QWidget> toolbarButton(State state, bool muted) {
   const QSize size(64, 52);
   auto host = backdrop(kBarBackdrop, size);
-  auto* button = new HXToolbarButton(host.get());
-  place(button, size);
+  auto* button = placed<HXToolbarButton>(host.get(), size);
   if (state != State::NoTitle)
     button->setText(muted ? QStringLiteral("Camera") : QStringLiteral("Share"));
   const QString icon = muted ? QStringLiteral("toolbar_camera") : QStringLiteral("toolbar_share");
@@ -130,8 +121,7 @@ std::unique_ptr<QWidget> toolbarButton(State state, bool muted) {
   button->setHasMuteState(muted);
   button->setIsMuted(muted);
   if (state == State::Disabled) button->setMyEnabled(false);
-  if (state == State::Hover || state == State::Pressed) hover(button);
-  if (state == State::Pressed) press(button);
+  pointerAs(state, button);
   button->updateButtonProerties();
   return host;
 }
@@ -139,8 +129,7 @@ std::unique_ptr<QWidget> toolbarButton(State state, bool muted) {
 std::unique_ptr<QWidget> hoverButton(State state) {
   const QSize size(96, 32);
   auto host = backdrop(kLightBackdrop, size);
-  auto* share = new HXHoverButton(host.get());
-  place(share, size);
+  auto* share = placed<HXHoverButton>(host.get(), size);
   halvex::platform::setViewCornerRadius(share, 4);
   if (state != State::NoTitle) share->setText(QStringLiteral("Share"));
   share->setNormalImage(Halvex::imageNamed(QStringLiteral("hover_share")));
@@ -155,16 +144,14 @@ std::unique_ptr<QWidget> hoverButton(State state) {
   share->setTitleClickColor(HXColor::white()(0.8));
   share->updateButtonProerties();
   if (state == State::Disabled) share->setMyEnabled(false);
-  if (state == State::Hover || state == State::Pressed) hover(share);
-  if (state == State::Pressed) press(share);
+  pointerAs(state, share);
   return host;
 }
 
 std::unique_ptr<QWidget> tabButton(State state) {
   const QSize size(48, 48);
   auto host = backdrop(kLightBackdrop, size);
-  auto* chip = new TCTabButton(host.get());
-  place(chip, size);
+  auto* chip = placed<TCTabButton>(host.get(), size);
   if (state != State::NoTitle) chip->setText(QStringLiteral("Red"));
   chip->setNormalImage(Halvex::imageNamed(QStringLiteral("chip_red")));
   chip->setHoverImage(Halvex::imageNamed(QStringLiteral("chip_red_hover")));
@@ -172,44 +159,39 @@ std::unique_ptr<QWidget> tabButton(State state) {
   chip->setDisableImage(Halvex::imageNamed(QStringLiteral("chip_red_disable")));
   if (state == State::Disabled) chip->setEnabled(false);
   if (state == State::Selected) chip->setSelected(true);
-  if (state == State::Hover || state == State::Pressed) hover(chip);
-  if (state == State::Pressed) press(chip);
+  pointerAs(state, chip);
   return host;
 }
 
 std::unique_ptr<QWidget> imageView(State state) {
   const QSize size(24, 24);
   auto host = backdrop(kBarBackdrop, size);
-  auto* view = new HXClickableImageView(host.get());
-  place(view, size);
+  auto* view = placed<HXClickableImageView>(host.get(), size);
   view->setNormalImage(Halvex::imageNamed(QStringLiteral("close_normal")));
   view->setHoverImage(Halvex::imageNamed(QStringLiteral("close_hover")));
   view->updateImage();
   if (state == State::Disabled) view->setEnabled(false);
   if (state == State::Selected) view->setSelected(true);
-  if (state == State::Hover || state == State::Pressed || state == State::Disabled) hover(view);
-  if (state == State::Pressed) press(view);
+  // Disabled, it is pictured with the pointer over it: it must not light up.
+  pointerAs(state == State::Disabled ? State::Hover : state, view);
   return host;
 }
 
 std::unique_ptr<QWidget> highLightButton(State state, bool blue) {
   const QSize size(88, 32);
   auto host = backdrop(kLightBackdrop, size);
-  auto* ok = new HXHighLightButton(host.get());
-  place(ok, size);
+  auto* ok = placed<HXHighLightButton>(host.get(), size);
   if (state != State::NoTitle) ok->setText(QStringLiteral("OK"));
   if (blue) ok->applyStyle(HXHighLightButtonStyleBlueGradient);
   if (state == State::Disabled) ok->setMyEnable(false);
-  if (state == State::Hover || state == State::Pressed) hover(ok);
-  if (state == State::Pressed) press(ok);
+  pointerAs(state, ok);
   return host;
 }
 
 std::unique_ptr<QWidget> slider(State state, int value) {
   const QSize size(160, 20);
   auto host = backdrop(kBarBackdrop, size);
-  auto* s = new HXSliderCell(host.get());
-  place(s, size);
+  auto* s = placed<HXSliderCell>(host.get(), size);
   s->setRange(0, 100);
   s->setValue(value);
   if (state == State::Disabled) s->setEnabled(false);

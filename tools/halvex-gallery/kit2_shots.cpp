@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 
+#include "control_backdrop.h"
 #include "gallery_registry.h"
 #include "kit/categories/hx_color.h"
 #include "kit/labels/hx_badge_view.h"
@@ -29,29 +30,16 @@
 
 namespace {
 
+using halvex::gallery::backdrop;
 using halvex::gallery::GalleryRegistrar;
+using halvex::gallery::kBarBackdrop;
+using halvex::gallery::kLightBackdrop;
+using halvex::gallery::placed;
 using halvex::gallery::ShotList;
 using halvex::platform::RunLoop;
 using halvex::platform::VirtualClock;
 
-const QColor kBarBackdrop(0x2B, 0x2E, 0x36);
 const QColor kVideoBackdrop(0x44, 0x4A, 0x58);
-const QColor kLightBackdrop(0xF4, 0xF5, 0xF8);
-
-// The control on a backdrop the size of the control plus a margin, as a window would show it.
-std::unique_ptr<QWidget> backdrop(const QColor& color, QSize controlSize) {
-  auto host = std::make_unique<QWidget>();
-  host->resize(controlSize + QSize(16, 16));
-  halvex::platform::setViewBackgroundColor(host.get(), color);
-  return host;
-}
-
-template <typename Control>
-Control* placed(QWidget* host, QSize size) {
-  auto* control = new Control(host);
-  control->setGeometry(8, 8, size.width(), size.height());
-  return control;
-}
 
 // Lets the control's short animations (the level bar) reach their end before the picture.
 void settleAnimations() {
