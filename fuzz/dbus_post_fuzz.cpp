@@ -34,8 +34,9 @@ using Entries = QList<std::pair<QString, QString>>;
 
 constexpr int kMaxDepth = 3;
 constexpr int kMaxItems = 8;
-// A text is a piece of at most 64 units repeated up to this many times.
-constexpr int kMaxRepeat = 1024;
+// A text is a piece of at most 64 units repeated up to this many times: up to 4 Ki units, enough
+// to meet the caps drawn below from either side while a run stays well under a millisecond.
+constexpr int kMaxRepeat = 64;
 
 QString makeText(FuzzedDataProvider& input) {
   QString piece;
