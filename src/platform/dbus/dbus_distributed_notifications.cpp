@@ -16,6 +16,7 @@
 
 #include "platform/dbus/dbus_post_receiver.h"
 #include "platform/dbus/distributed_notifications.h"
+#include "platform/dbus/post_reader.h"
 #include "platform/log/system_log.h"
 #include "platform/runloop/run_loop.h"
 
@@ -26,35 +27,40 @@ namespace {
 const QString kObjectPath = QStringLiteral("/com/halvex/DistributedNotifications");
 const QString kInterface = QStringLiteral("com.halvex.DistributedNotifications");
 const QString kMember = QStringLiteral("Post");
-const QString kSignature = QStringLiteral("ssa{ss}");
-
-// A post is as large as the link's largest message, plus its names; anything bigger is dropped.
-constexpr qsizetype kMaxPostBytes = qsizetype{16} << 20;
 
 using StringMap = QMap<QString, QString>;
 
-// Reads the a{ss} argument of a Post; nullopt when it is not one, or when it is too large.
-std::optional<UserInfo> readUserInfo(const QVariant& argument, qsizetype budget) {
-  if (budget < 0 || !argument.canConvert<QDBusArgument>()) return std::nullopt;
-  const auto dbusArgument = argument.value<QDBusArgument>();
-  if (dbusArgument.currentSignature() != QLatin1String("a{ss}")) return std::nullopt;
-  UserInfo info;
-  dbusArgument.beginMap();
-  while (!dbusArgument.atEnd()) {
-    QString key;
-    QString value;
-    dbusArgument.beginMapEntry();
-    dbusArgument >> key >> value;
-    dbusArgument.endMapEntry();
-    budget -= key.size() + value.size();
-    if (budget < 0) {
-      dbusArgument.endMap();
-      return std::nullopt;
-    }
-    info[key.toStdString()] = value.toStdString();
+// The user info argument as Qt demarshalled it (a QDBusArgument for every container).
+class DBusUserInfoEntries final : public UserInfoEntries {
+ public:
+  explicit DBusUserInfoEntries(QDBusArgument argument) : argument_(std::move(argument)) {}
+  ~DBusUserInfoEntries() override {
+    if (opened_) argument_.endMap();
   }
-  dbusArgument.endMap();
-  return info;
+
+  QString signature() const override { return argument_.currentSignature(); }
+
+  bool next(QString& key, QString& value) override {
+    if (!opened_) {
+      argument_.beginMap();
+      opened_ = true;
+    }
+    if (argument_.atEnd()) return false;
+    argument_.beginMapEntry();
+    argument_ >> key >> value;
+    argument_.endMapEntry();
+    return true;
+  }
+
+ private:
+  // Const: QDBusArgument reads through its const members (the others of the same names write).
+  const QDBusArgument argument_;
+  bool opened_ = false;
+};
+
+std::unique_ptr<UserInfoEntries> openDBusUserInfo(const QVariant& argument) {
+  if (!argument.canConvert<QDBusArgument>()) return nullptr;
+  return std::make_unique<DBusUserInfoEntries>(argument.value<QDBusArgument>());
 }
 
 QString newConnectionName() {
@@ -169,24 +175,18 @@ class DBusDistributedNotificationCenter final : public DistributedNotificationCe
 
   // Anyone on the bus can emit this signal: its form and size are checked before use.
   void deliver(const QDBusMessage& message) {
-    if (message.signature() != kSignature) return;
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 3) return;
-    const QString name = arguments[0].toString();
-    const QString object = arguments[1].toString();
-    const auto userInfo = readUserInfo(arguments[2], kMaxPostBytes - name.size() - object.size());
-    if (!userInfo) return;
-    const std::string nameText = name.toStdString();
-    const std::string objectText = object.toStdString();
+    const std::optional<Post> post =
+        readPost(message.signature(), message.arguments(), openDBusUserInfo);
+    if (!post) return;
     // Observers may run nested loops that deliver further posts: restore the outer sender after.
     const std::string outerSender = std::exchange(currentSender_, message.service().toStdString());
     // Observers may add or remove observers: walk a copy, skipping those removed on the way.
     const std::vector<Entry> snapshot = observers_;
     for (const Entry& entry : snapshot) {
-      if (entry.name && *entry.name != nameText) continue;
+      if (entry.name && *entry.name != post->name) continue;
       const bool stillObserving = std::any_of(observers_.begin(), observers_.end(),
                                               [&](const Entry& e) { return e.id == entry.id; });
-      if (stillObserving) (*entry.observer)(nameText, objectText, *userInfo);
+      if (stillObserving) (*entry.observer)(post->name, post->object, post->userInfo);
     }
     currentSender_ = outerSender;
   }

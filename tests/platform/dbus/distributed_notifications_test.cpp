@@ -119,6 +119,26 @@ TEST(DistributedNotifications, PostFromAnotherProgramIsReceivedAndMalformedOnesI
   EXPECT_EQ(seen[1].userInfo, (UserInfo{{"message", "second"}}));
 }
 
+// The reader stops inside the user info of a post too large; the next post still reads whole.
+TEST(DistributedNotifications, PostOverTheCapIsDroppedAndTheNextOneArrives) {
+  HX_REQUIRE_BUS();
+  auto sender = makeDBusDistributedNotificationCenter(std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+  auto receiver = makeDBusDistributedNotificationCenter();
+  ASSERT_TRUE(sender->isAvailable());
+  const std::string name = uniqueName("com.halvex.cfnotification");
+  std::vector<UserInfo> seen;
+  receiver->addObserver(name, [&](auto&, auto&, const UserInfo& info) { seen.push_back(info); });
+  // Within the cap in UTF-16 units, over it in UTF-8 ("é" takes two bytes), in the first entry.
+  std::string large;
+  for (std::size_t i = 0; i < (std::size_t{16} << 20) / 2 + 1; ++i) large += "é";
+  sender->post(name, "com.halvex.mainappRel", {{"a", large}, {"b", "after"}});
+  sender->post(name, "com.halvex.mainappRel", {{"message", "small"}});
+  ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }, 10s));
+  pumpEventsFor(100ms);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], (UserInfo{{"message", "small"}}));
+}
+
 TEST(DistributedNotifications, ObserverRemovedDuringDeliveryIsNotCalled) {
   HX_REQUIRE_BUS();
   auto center = makeDBusDistributedNotificationCenter();
