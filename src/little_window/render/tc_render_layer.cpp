@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "little_window/render/cpu_frame_image.h"
+#include "little_window/render/frame_scaling.h"
 #include "little_window/render/opengl_render.h"
 #include "little_window/render/video_surface.h"
 #include "shell/log/ui_log.h"
@@ -54,6 +55,17 @@ TCRenderLayer::~TCRenderLayer() {
 
 void TCRenderLayer::resizeEvent(QResizeEvent*) {
   if (surface_) surface_->setGeometry(rect());
+  if (!shared_) return;
+  // The size VideoSurface::paintGL gives this tile's viewport.
+  const qreal ratio = devicePixelRatioF();
+  std::lock_guard lock(frameMutex_);
+  scaleView_ = QSize(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+}
+
+void TCRenderLayer::setIsContent(bool content) {
+  isContent_ = content;
+  std::lock_guard lock(frameMutex_);
+  scaleAsContent_ = content;
 }
 
 void TCRenderLayer::useSharedSurface(VideoSurface* surface) {
@@ -147,12 +159,30 @@ bool TCRenderLayer::hasNews() const {
 }
 
 bool TCRenderLayer::takeDrawTurn(double now, double slack) {
-  std::lock_guard lock(frameMutex_);
-  const bool hasNews = pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
-  if (!pacer_.mayDraw(now, started_, frameRate_, hasNews, slack)) return false;
-  turnSerial_ = frameSerial_;
-  turnFrame_ = pending_;
-  redrawWanted_ = false;
+  halvex::little_window::VideoFrame frame;
+  std::uint64_t serial = 0;
+  halvex::little_window::FrameSize target;
+  {
+    std::lock_guard lock(frameMutex_);
+    const bool hasNews = pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
+    if (!pacer_.mayDraw(now, started_, frameRate_, hasNews, slack)) return false;
+    redrawWanted_ = false;
+    frame = pending_;
+    serial = frameSerial_;
+    target = halvex::little_window::scaledFrameSize(frame.width, frame.height, frame.rotation,
+                                                    scaleView_.width(), scaleView_.height(),
+                                                    scaleAsContent_);
+  }
+  // Scaled without the lock, so a draw of the previous turn never waits for it; the turn's frame
+  // and serial change together, so a draw sees either the old turn or the new one whole.
+  frame = halvex::little_window::scaleFrame(frame, target, scaledPool_);
+  halvex::little_window::VideoFrame previous;
+  {
+    std::lock_guard lock(frameMutex_);
+    previous = std::move(turnFrame_);
+    turnFrame_ = std::move(frame);
+    turnSerial_ = serial;
+  }
   return true;
 }
 
