@@ -56,7 +56,7 @@ TCRenderLayer::~TCRenderLayer() {
 void TCRenderLayer::resizeEvent(QResizeEvent*) {
   if (surface_) surface_->setGeometry(rect());
   if (!shared_) return;
-  // The size VideoSurface::paintGL gives this tile's viewport.
+  // The size VideoSurface gives this tile's viewport.
   const qreal ratio = devicePixelRatioF();
   std::lock_guard lock(frameMutex_);
   scaleView_ = QSize(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
@@ -189,7 +189,7 @@ bool TCRenderLayer::takeDrawTurn(double now, double slack) {
 void TCRenderLayer::requestDraw() {
   ++drawRequests_;
   if (shared_)
-    shared_->update();
+    shared_->requestDraw(this);
   else if (surface_)
     surface_->update();
   else
