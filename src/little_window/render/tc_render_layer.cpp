@@ -33,7 +33,18 @@ bool TCRenderLayer::platformOffersOpenGL() {
 
 TCRenderLayer::TCRenderLayer(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  if (platformOffersOpenGL()) surface_ = new TCRenderSurface(this);
+}
+
+void TCRenderLayer::showEvent(QShowEvent*) {
+  // A GL surface of its own is made at the first show, and only for a layer that does not draw
+  // on its window's surface: a GL child, even one deleted before it was shown, would leave the
+  // whole window composed through OpenGL at every repaint.
+  if (surface_ || shared_ || ownSurfaceRefused_) return;
+  ownSurfaceRefused_ = !platformOffersOpenGL();
+  if (ownSurfaceRefused_) return;
+  surface_ = new TCRenderSurface(this);
+  surface_->setGeometry(rect());
+  surface_->show();
 }
 
 TCRenderLayer::~TCRenderLayer() {
@@ -69,10 +80,7 @@ void TCRenderLayer::setIsContent(bool content) {
 }
 
 void TCRenderLayer::useSharedSurface(VideoSurface* surface) {
-  if (!surface_ || !surface) return;
-  // Not shown yet, so the own surface never had a context: it simply goes.
-  delete surface_;
-  surface_ = nullptr;
+  if (surface_ || shared_ || !surface || !platformOffersOpenGL()) return;
   shared_ = surface;
   shared_->attach(this);
 }

@@ -29,8 +29,9 @@ class VideoSurface;
 // shows (on the reader's thread, outside the lock), so the main thread uploads and the rasteriser
 // samples a picture of the tile's size rather than the whole frame.
 //
-// The GL surface is a child of its own, made only where the windowing system offers OpenGL (not on
-// the offscreen platform of the widget tests); without it the layer stays black.
+// The GL surface is a child of its own, made at the first show and only where the windowing system
+// offers OpenGL (not on the offscreen platform of the widget tests); without it the layer paints
+// the frame converted on the processor.
 class TCRenderLayer : public QWidget {
  public:
   explicit TCRenderLayer(QWidget* parent = nullptr);
@@ -87,6 +88,7 @@ class TCRenderLayer : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -94,8 +96,9 @@ class TCRenderLayer : public QWidget {
   void initializeGL();
   void paintGL();
 
-  QOpenGLWidget* surface_ = nullptr;  // a surface of its own, or
+  QOpenGLWidget* surface_ = nullptr;  // a surface of its own (made at the first show), or
   VideoSurface* shared_ = nullptr;    // the window's
+  bool ownSurfaceRefused_ = false;    // no OpenGL on this platform
 
   // Guarded by frameMutex_: the frame is written by the reader's thread and read by the draw; the
   // pacing state is the reader's, the flags are set by the main thread.

@@ -9,6 +9,10 @@
 
 #include "little_window/render/tc_render_layer.h"
 
+namespace {
+const QColor kWindowColour(0x10, 0x10, 0x1F);
+}  // namespace
+
 VideoSurface::VideoSurface(QWidget* window) : QWidget(window) {
   setAttribute(Qt::WA_TransparentForMouseEvents);  // presses move the window
   setAttribute(Qt::WA_OpaquePaintEvent);           // the picture covers every pixel
@@ -94,10 +98,13 @@ void VideoSurface::drawPicture(const QRect& dirty) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
                      static_cast<int>(std::ceil(height() * ratio)));
-  if (!target_.begin(pixels)) {
-    // No OpenGL after all: black where the video would be.
+  const bool anyShown = std::any_of(drawnAreas_.begin(), drawnAreas_.end(),
+                                    [](const QRect& area) { return !area.isEmpty(); });
+  // No tile shows video (a window of names and state texts): no context is made for nothing, and
+  // none without OpenGL; the tiles paint over what is beneath them.
+  if (!anyShown || !target_.begin(pixels)) {
     picture_ = QImage(pixels, QImage::Format_RGB32);
-    picture_.fill(Qt::black);
+    picture_.fill(anyShown ? QColor(Qt::black) : kWindowColour);
     return;
   }
   if (target_.contextSerial() != contextSerial_) {
@@ -109,7 +116,7 @@ void VideoSurface::drawPicture(const QRect& dirty) {
   gl->glViewport(0, 0, pixels.width(), pixels.height());
   // Between and around the tiles: the window's own colour.
   gl->glDisable(GL_SCISSOR_TEST);
-  gl->glClearColor(0x10 / 255.0f, 0x10 / 255.0f, 0x1F / 255.0f, 1);
+  gl->glClearColor(kWindowColour.redF(), kWindowColour.greenF(), kWindowColour.blueF(), 1);
   gl->glClear(GL_COLOR_BUFFER_BIT);
   for (TCRenderLayer* layer : layers_) {
     if (!layer->isVisibleTo(parentWidget())) continue;
