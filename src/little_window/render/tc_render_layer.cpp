@@ -66,6 +66,10 @@ TCRenderLayer::~TCRenderLayer() {
 
 void TCRenderLayer::resizeEvent(QResizeEvent*) {
   if (surface_) surface_->setGeometry(rect());
+  updateScaleView();
+}
+
+void TCRenderLayer::updateScaleView() {
   if (!shared_) return;
   // The size VideoSurface gives this tile's viewport.
   const qreal ratio = devicePixelRatioF();
@@ -83,6 +87,7 @@ void TCRenderLayer::useSharedSurface(VideoSurface* surface) {
   if (surface_ || shared_ || !surface || !platformOffersOpenGL()) return;
   shared_ = surface;
   shared_->attach(this);
+  updateScaleView();
 }
 
 void TCRenderLayer::paintEvent(QPaintEvent*) {

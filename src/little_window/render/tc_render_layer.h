@@ -95,6 +95,8 @@ class TCRenderLayer : public QWidget {
   friend class TCRenderSurface;
   void initializeGL();
   void paintGL();
+  // Main thread: the size frames are scaled to follows the layer's size on the window's surface.
+  void updateScaleView();
 
   QOpenGLWidget* surface_ = nullptr;  // a surface of its own (made at the first show), or
   VideoSurface* shared_ = nullptr;    // the window's
