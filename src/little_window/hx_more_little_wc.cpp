@@ -11,6 +11,7 @@
 #include "little_window/hx_video_view.h"
 #include "little_window/little_window_view.h"
 #include "little_window/render/tc_render_layer.h"
+#include "little_window/render/video_surface.h"
 #include "little_window/speaker_reader.h"
 #include "platform/display/display_link.h"
 #include "platform/geometry/screens.h"
@@ -312,6 +313,8 @@ void HXMoreLittleWC::hide() {
   placementSettling_ = false;
   placementSettleTimer_.reset();
   if (displayLink_) displayLink_->stop();  // waits for a tick in progress
+  // A hidden window holds no GL context, framebuffer or textures: made again at the next draw.
+  if (view_ && view_->videoSurface()) view_->videoSurface()->releaseGL();
   reader_.resetDrawCounts();
   refreshTimer_.reset();
 }

@@ -4,12 +4,16 @@
 
 namespace halvex::little_window {
 
-std::shared_ptr<FrameBuffer> FramePool::acquire() {
-  for (const auto& buffer : buffers_) {
+std::shared_ptr<FrameBuffer> FramePool::acquire(std::size_t bytes) {
+  for (auto& buffer : buffers_) {
     if (buffer.use_count() == 1) {
       // The last other owner released it on another thread after reading the bytes; order our
       // coming writes after those reads.
       std::atomic_thread_fence(std::memory_order_acquire);
+      if (buffer->capacity < bytes) {
+        buffer = std::make_shared<FrameBuffer>(bytes);
+        ++allocations_;
+      }
       return buffer;
     }
   }
@@ -18,9 +22,9 @@ std::shared_ptr<FrameBuffer> FramePool::acquire() {
   constexpr std::size_t kMostBuffers = 6;
   if (buffers_.size() >= kMostBuffers) {
     ++allocations_;
-    return std::make_shared<FrameBuffer>(capacity_);
+    return std::make_shared<FrameBuffer>(bytes);
   }
-  buffers_.push_back(std::make_shared<FrameBuffer>(capacity_));
+  buffers_.push_back(std::make_shared<FrameBuffer>(bytes));
   ++allocations_;
   return buffers_.back();
 }

@@ -35,7 +35,10 @@ class FramePool {
  public:
   explicit FramePool(std::size_t capacity) : capacity_(capacity) {}
   // A buffer nobody else holds; a new one only when every pooled buffer is still in use.
-  std::shared_ptr<FrameBuffer> acquire();
+  std::shared_ptr<FrameBuffer> acquire() { return acquire(capacity_); }
+  // The same, of at least `bytes` (for frames whose size varies, as scaled ones do): a free buffer
+  // too small for them is replaced.
+  std::shared_ptr<FrameBuffer> acquire(std::size_t bytes);
   std::size_t allocations() const { return allocations_; }
 
  private:

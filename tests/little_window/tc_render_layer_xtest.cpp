@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "little_window/bar_colours.h"
 #include "little_window/render/tc_render_layer.h"
 #include "little_window/video_area_writer.h"
 #include "support/test_env.h"
@@ -27,21 +28,6 @@ std::vector<std::uint8_t> plainBars(int w, int h) {
       v[std::size_t(y) * (w / 2) + x] = colourBar(2 * x * 8 / w).v;
     }
   return frame;
-}
-
-// What the shader makes of a bar: BT.601 limited range.
-QColor expectedRgb(int bar) {
-  const auto& c = colourBar(bar);
-  const double y = 1.1643 * (c.y / 255.0 - 0.0625), u = c.u / 255.0 - 0.5, v = c.v / 255.0 - 0.5;
-  auto channel = [](double x) { return int(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
-  return QColor(channel(y + 1.5958 * v), channel(y - 0.39173 * u - 0.81290 * v),
-                channel(y + 2.017 * u));
-}
-
-bool near(QColor got, QColor want, int tolerance = 8) {
-  return std::abs(got.red() - want.red()) <= tolerance &&
-         std::abs(got.green() - want.green()) <= tolerance &&
-         std::abs(got.blue() - want.blue()) <= tolerance;
 }
 
 class RenderLayerTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "little_window/render/cpu_frame_image.h"
+#include "little_window/render/frame_scaling.h"
 #include "little_window/render/opengl_render.h"
 #include "little_window/render/video_surface.h"
 #include "shell/log/ui_log.h"
@@ -32,7 +33,18 @@ bool TCRenderLayer::platformOffersOpenGL() {
 
 TCRenderLayer::TCRenderLayer(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  if (platformOffersOpenGL()) surface_ = new TCRenderSurface(this);
+}
+
+void TCRenderLayer::showEvent(QShowEvent*) {
+  // A GL surface of its own is made at the first show, and only for a layer that does not draw
+  // on its window's surface: a GL child, even one deleted before it was shown, would leave the
+  // whole window composed through OpenGL at every repaint.
+  if (surface_ || shared_ || ownSurfaceRefused_) return;
+  ownSurfaceRefused_ = !platformOffersOpenGL();
+  if (ownSurfaceRefused_) return;
+  surface_ = new TCRenderSurface(this);
+  surface_->setGeometry(rect());
+  surface_->show();
 }
 
 TCRenderLayer::~TCRenderLayer() {
@@ -54,15 +66,28 @@ TCRenderLayer::~TCRenderLayer() {
 
 void TCRenderLayer::resizeEvent(QResizeEvent*) {
   if (surface_) surface_->setGeometry(rect());
+  updateScaleView();
+}
+
+void TCRenderLayer::updateScaleView() {
+  if (!shared_) return;
+  // The size VideoSurface gives this tile's viewport.
+  const qreal ratio = devicePixelRatioF();
+  std::lock_guard lock(frameMutex_);
+  scaleView_ = QSize(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+}
+
+void TCRenderLayer::setIsContent(bool content) {
+  isContent_ = content;
+  std::lock_guard lock(frameMutex_);
+  scaleAsContent_ = content;
 }
 
 void TCRenderLayer::useSharedSurface(VideoSurface* surface) {
-  if (!surface_ || !surface) return;
-  // Not shown yet, so the own surface never had a context: it simply goes.
-  delete surface_;
-  surface_ = nullptr;
+  if (surface_ || shared_ || !surface || !platformOffersOpenGL()) return;
   shared_ = surface;
   shared_->attach(this);
+  updateScaleView();
 }
 
 void TCRenderLayer::paintEvent(QPaintEvent*) {
@@ -147,19 +172,37 @@ bool TCRenderLayer::hasNews() const {
 }
 
 bool TCRenderLayer::takeDrawTurn(double now, double slack) {
-  std::lock_guard lock(frameMutex_);
-  const bool hasNews = pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
-  if (!pacer_.mayDraw(now, started_, frameRate_, hasNews, slack)) return false;
-  turnSerial_ = frameSerial_;
-  turnFrame_ = pending_;
-  redrawWanted_ = false;
+  halvex::little_window::VideoFrame frame;
+  std::uint64_t serial = 0;
+  halvex::little_window::FrameSize target;
+  {
+    std::lock_guard lock(frameMutex_);
+    const bool hasNews = pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
+    if (!pacer_.mayDraw(now, started_, frameRate_, hasNews, slack)) return false;
+    redrawWanted_ = false;
+    frame = pending_;
+    serial = frameSerial_;
+    target = halvex::little_window::scaledFrameSize(frame.width, frame.height, frame.rotation,
+                                                    scaleView_.width(), scaleView_.height(),
+                                                    scaleAsContent_);
+  }
+  // Scaled without the lock, so a draw of the previous turn never waits for it; the turn's frame
+  // and serial change together, so a draw sees either the old turn or the new one whole.
+  frame = halvex::little_window::scaleFrame(frame, target, scaledPool_);
+  halvex::little_window::VideoFrame previous;
+  {
+    std::lock_guard lock(frameMutex_);
+    previous = std::move(turnFrame_);
+    turnFrame_ = std::move(frame);
+    turnSerial_ = serial;
+  }
   return true;
 }
 
 void TCRenderLayer::requestDraw() {
   ++drawRequests_;
   if (shared_)
-    shared_->update();
+    shared_->requestDraw(this);
   else if (surface_)
     surface_->update();
   else

@@ -25,8 +25,13 @@ class VideoSurface;
 // draw copies the slot's frame reference under the same lock and uploads after releasing it, so
 // the reader never waits for a draw.
 //
-// The GL surface is a child of its own, made only where the windowing system offers OpenGL (not on
-// the offscreen platform of the widget tests); without it the layer stays black.
+// On the window's shared surface a draw turn also scales the frame down to the size the tile
+// shows (on the reader's thread, outside the lock), so the main thread uploads and the rasteriser
+// samples a picture of the tile's size rather than the whole frame.
+//
+// The GL surface is a child of its own, made at the first show and only where the windowing system
+// offers OpenGL (not on the offscreen platform of the widget tests); without it the layer paints
+// the frame converted on the processor.
 class TCRenderLayer : public QWidget {
  public:
   explicit TCRenderLayer(QWidget* parent = nullptr);
@@ -49,7 +54,7 @@ class TCRenderLayer : public QWidget {
   bool isStarted() const;
   void setFrameRate(int rate);
   int frameRate() const;
-  void setIsContent(bool content) { isContent_ = content; }
+  void setIsContent(bool content);
   bool isContent() const { return isContent_; }
   void setMirrored(bool mirrored);
   bool mirrored() const { return mirrored_; }
@@ -83,15 +88,19 @@ class TCRenderLayer : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   friend class TCRenderSurface;
   void initializeGL();
   void paintGL();
+  // Main thread: the size frames are scaled to follows the layer's size on the window's surface.
+  void updateScaleView();
 
-  QOpenGLWidget* surface_ = nullptr;  // a surface of its own, or
+  QOpenGLWidget* surface_ = nullptr;  // a surface of its own (made at the first show), or
   VideoSurface* shared_ = nullptr;    // the window's
+  bool ownSurfaceRefused_ = false;    // no OpenGL on this platform
 
   // Guarded by frameMutex_: the frame is written by the reader's thread and read by the draw; the
   // pacing state is the reader's, the flags are set by the main thread.
@@ -101,9 +110,15 @@ class TCRenderLayer : public QWidget {
   std::uint64_t turnSerial_ = 0;  // the frame the last draw turn was for
   halvex::little_window::VideoFrame turnFrame_;
   bool redrawWanted_ = false;  // something other than the frame changed (mirroring)
+  // The tile's size in device pixels and its placement, which the scaled size follows; set by
+  // the main thread (an empty size: frames are drawn as they come).
+  QSize scaleView_;
+  bool scaleAsContent_ = false;
   bool started_ = false;
   int frameRate_ = 30;
   halvex::little_window::RenderPacer pacer_;
+  // The thread that takes the draw turns alone: the buffers of the scaled frames.
+  halvex::little_window::FramePool scaledPool_{0};
 
   // Main thread only.
   std::unique_ptr<HXRender::OpenGLRender> render_;

@@ -1,0 +1,69 @@
+#include "little_window/render/frame_scaling.h"
+
+#include <libyuv/scale.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "little_window/render/render_frame.h"
+
+namespace halvex::little_window {
+
+namespace {
+std::int32_t evenAtLeastTwo(double side) {
+  // Clip-space arithmetic leaves a whole side a hair above itself: not a pixel more.
+  auto value = static_cast<std::int32_t>(std::ceil(side - 1e-3));
+  value += value % 2;
+  return value < 2 ? 2 : value;
+}
+}  // namespace
+
+FrameSize scaledFrameSize(std::int32_t width, std::int32_t height, std::int32_t rotation,
+                          std::int32_t viewWidth, std::int32_t viewHeight, bool isContent) {
+  const FrameSize own{width, height};
+  if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0) return own;
+  if (viewWidth <= 0 || viewHeight <= 0) return own;
+  const bool turned = rotation == 1 || rotation == 3;
+  const double shownWidth = turned ? height : width;
+  const double shownHeight = turned ? width : height;
+  // Where the renderer puts the picture, in clip space: its share of the view in each direction.
+  const HXRender::Quad corners = HXRender::placementVertices(
+      shownWidth, shownHeight, 1, 1, static_cast<std::uint32_t>(viewWidth),
+      static_cast<std::uint32_t>(viewHeight), isContent);
+  const double pictureWidth = (corners[2] - corners[0]) / 2.0 * viewWidth;
+  const double pictureHeight = (corners[5] - corners[1]) / 2.0 * viewHeight;
+  const double scale = std::max(pictureWidth / shownWidth, pictureHeight / shownHeight);
+  if (!(scale < 1)) return own;
+  // Never above the frame's own sides (a side of two rows stays two).
+  return FrameSize{std::min(evenAtLeastTwo(width * scale), width),
+                   std::min(evenAtLeastTwo(height * scale), height)};
+}
+
+VideoFrame scaleFrame(const VideoFrame& frame, FrameSize target, FramePool& pool) {
+  if (!frame.buffer || (target.width == frame.width && target.height == frame.height)) return frame;
+  if (frame.width <= 0 || frame.height <= 0 || frame.width % 2 != 0 || frame.height % 2 != 0 ||
+      target.width <= 0 || target.height <= 0 || target.width % 2 != 0 || target.height % 2 != 0 ||
+      target.width > frame.width || target.height > frame.height)
+    return frame;
+  const std::size_t luma = std::size_t(frame.width) * std::size_t(frame.height);
+  // Every plane must lie within the bytes held: the scaler reads each of them whole.
+  if (luma + luma / 2 > frame.length || luma + luma / 2 > frame.buffer->capacity) return frame;
+  const std::size_t scaledLuma = std::size_t(target.width) * std::size_t(target.height);
+  const std::size_t scaledLength = scaledLuma + scaledLuma / 2;
+  std::shared_ptr<FrameBuffer> out = pool.acquire(scaledLength);
+  const std::uint8_t* y = frame.data();
+  const std::uint8_t* u = y + luma;
+  const std::uint8_t* v = u + luma / 4;
+  std::uint8_t* outY = out->bytes.get();
+  std::uint8_t* outU = outY + scaledLuma;
+  std::uint8_t* outV = outU + scaledLuma / 4;
+  const int halfWidth = frame.width / 2;
+  const int scaledHalfWidth = target.width / 2;
+  if (libyuv::I420Scale(y, frame.width, u, halfWidth, v, halfWidth, frame.width, frame.height, outY,
+                        target.width, outU, scaledHalfWidth, outV, scaledHalfWidth, target.width,
+                        target.height, libyuv::kFilterBilinear) != 0)
+    return frame;
+  return VideoFrame{std::move(out), scaledLength, target.width, target.height, frame.rotation};
+}
+
+}  // namespace halvex::little_window

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QTest>
+#include <array>
+
+#include "little_window/bar_colours.h"
+#include "little_window/render/tc_render_layer.h"
+#include "little_window/render/video_surface.h"
+#include "little_window/video_area_writer.h"
+#include "support/test_env.h"
+
+using halvex::little_window::colourBar;
+using halvex::little_window::solidI420;
+using halvex::little_window::VideoFrame;
+
+namespace {
+
+// Two tiles on one window's surface, as the floating window lays them out (135 high, 2 apart),
+// at a known place on the screen.
+class VideoSurfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HX_REQUIRE_X();
+    QOpenGLContext probe;
+    HX_REQUIRE(probe.create(), "OpenGL");
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setGeometry(kOrigin.x(), kOrigin.y(), 240, 272);
+    surface = new VideoSurface(&window);
+    surface->setGeometry(window.rect());
+    for (int tile = 0; tile < 2; ++tile) {
+      auto* layer = new TCRenderLayer(&window);
+      layer->setGeometry(0, tile * 137, 240, 135);
+      layer->useSharedSurface(surface);
+      layer->startRendering();
+      layers[std::size_t(tile)] = layer;
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
+  // A 1280 x 720 frame of one colour bar, handed to `tile` and drawn at its next turn.
+  void showBar(int tile, int bar) {
+    const auto& c = colourBar(bar);
+    const auto bytes = solidI420(1280, 720, c.y, c.u, c.v);
+    auto buffer = std::make_shared<halvex::little_window::FrameBuffer>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer->bytes.get());
+    TCRenderLayer* layer = layers[std::size_t(tile)];
+    layer->inputFrame(VideoFrame{buffer, bytes.size(), 1280, 720, 0});
+    turnTime += 1;  // a second later: always its turn
+    ASSERT_TRUE(layer->takeDrawTurn(turnTime, 0));
+    layer->requestDraw();
+  }
+
+  QColor screenPixel(int tile) {
+    const QPoint at = kOrigin + QPoint(120, tile * 137 + 67);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
+  }
+
+  bool showsBar(int tile, int bar) {
+    return QTest::qWaitFor([&] { return near(screenPixel(tile), expectedRgb(bar)); }, 5000);
+  }
+
+  static constexpr QPoint kOrigin{100, 80};
+  QWidget window;
+  VideoSurface* surface = nullptr;
+  std::array<TCRenderLayer*, 2> layers{};
+  double turnTime = 0;
+};
+
+TEST_F(VideoSurfaceTest, EachTileShowsItsFrameOnTheScreen) {
+  showBar(0, 1);
+  showBar(1, 2);
+  EXPECT_TRUE(showsBar(0, 1)) << screenPixel(0).name().toStdString();
+  EXPECT_TRUE(showsBar(1, 2)) << screenPixel(1).name().toStdString();
+  // A new frame in one tile leaves the other as it was.
+  showBar(0, 3);
+  EXPECT_TRUE(showsBar(0, 3)) << screenPixel(0).name().toStdString();
+  EXPECT_TRUE(near(screenPixel(1), expectedRgb(2)));
+}
+
+TEST_F(VideoSurfaceTest, RepaintsWithoutANewFrameDrawNothingWithOpenGL) {
+  showBar(0, 1);
+  showBar(1, 2);
+  ASSERT_TRUE(showsBar(0, 1));
+  ASSERT_TRUE(showsBar(1, 2));
+  const auto draws = surface->glDraws();
+  // What a label changing over the video or an expose asks for: the picture is painted again.
+  window.repaint();
+  surface->repaint(0, 0, 240, 60);
+  EXPECT_EQ(surface->glDraws(), draws);
+  EXPECT_TRUE(near(screenPixel(0), expectedRgb(1)));
+  EXPECT_TRUE(near(screenPixel(1), expectedRgb(2)));
+}
+
+TEST_F(VideoSurfaceTest, DrawsAgainAfterItsContextWasReleased) {
+  showBar(0, 1);
+  showBar(1, 2);
+  ASSERT_TRUE(showsBar(0, 1));
+  // The window hides: context, framebuffer and textures go. The tiles keep their last frames.
+  window.hide();
+  surface->releaseGL();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // A tile with a new frame and one without: both drawn in the new context (the one without a
+  // new frame from the frame of its last turn, uploaded again).
+  showBar(0, 4);
+  surface->update();
+  EXPECT_TRUE(showsBar(0, 4)) << screenPixel(0).name().toStdString();
+  EXPECT_TRUE(showsBar(1, 2)) << screenPixel(1).name().toStdString();
+}
+
+TEST_F(VideoSurfaceTest, AMovedTileIsDrawnAtItsNewPlace) {
+  showBar(0, 1);
+  showBar(1, 2);
+  ASSERT_TRUE(showsBar(1, 2));
+  // A new layout: the second tile goes where the first was, with no new frame, and the first
+  // hides; the picture is drawn again rather than painted from the old one.
+  layers[0]->hide();
+  layers[1]->move(0, 0);
+  window.update();
+  EXPECT_TRUE(showsBar(0, 2)) << screenPixel(0).name().toStdString();
+}
+
+}  // namespace
