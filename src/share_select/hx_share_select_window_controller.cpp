@@ -309,8 +309,9 @@ void HXShareSelectWindowController::startPicturesOnceGridPainted() {
   RunLoop::post([this, alive] {
     const auto token = alive.lock();
     if (!token || !*token) return;
-    // Longest wait for a shown grid's first paint; the pictures start then in any case.
-    constexpr auto kPaintWait = std::chrono::milliseconds(300);
+    // Longest wait for a shown grid's first paint (a window manager may take long to map a
+    // window on a busy machine); the pictures start then in any case, so none stays unread.
+    constexpr auto kPaintWait = std::chrono::seconds(2);
     const bool shown = window_ && window_->isVisible() && grid_ && !grid_->cells().empty();
     if (!shown) {
       startPictures();

@@ -400,6 +400,9 @@ class RedirectWatch final : public halvex::platform::ShareSourceProvider {
 // redirect every window and hand their contents over, and a grid painted later waits behind
 // that. The sources message comes before the window system has shown the picker, or after.
 TEST_P(ShareSourcesXTest, PickerGridIsOnScreenBeforeThePicturesAreRead) {
+  if (GetParam().compositor) {
+    GTEST_SKIP() << "a compositing manager puts what we sent on screen in its own time";
+  }
   const std::uint32_t red = helper.createWindow("Red notes", kRed, 40, 40, 300, 200);
   ASSERT_TRUE(waitListed(red));
   for (const bool sourcesBeforeShown : {true, false}) {
