@@ -487,28 +487,41 @@ bool haveDesktop(benchmark::State& state) {
   return true;
 }
 
-void BM_FirstShow(benchmark::State& state) {
-  if (!haveDesktop(state)) return;
+// Runs `oneShow` once per iteration: it times one show (skipping the state with the reason when it
+// cannot) and returns its times, or nothing when it skipped. The iteration's time is the grid's.
+template <typename OneShow>
+void timeShows(benchmark::State& state, OneShow oneShow) {
   std::vector<double> pictures;
   double worstGrid = 0;
   for (auto _ : state) {
-    bench::ChildProcess companion(bench::buildPath("src/halvex-subapp"), {});
-    if (!companion.waitUntilListening(std::chrono::seconds(10))) {
-      state.SkipWithError("halvex-subapp did not start listening");
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const auto times = timeOneShow(companion.runtimeFolder());
-    if (!times) {
-      state.SkipWithError("the grid or a picture never appeared");
-      return;
-    }
+    const std::optional<ShowTimes> times = oneShow();
+    if (!times) return;
     state.SetIterationTime(times->gridMs / 1000);
     worstGrid = std::max(worstGrid, times->gridMs);
     pictures.push_back(times->picturesMs);
   }
   state.counters["grid_max_ms"] = worstGrid;
   report(state, pictures);
+}
+
+std::optional<ShowTimes> timedOrSkipped(benchmark::State& state,
+                                        const std::filesystem::path& runtime) {
+  auto times = timeOneShow(runtime);
+  if (!times) state.SkipWithError("the grid or a picture never appeared");
+  return times;
+}
+
+void BM_FirstShow(benchmark::State& state) {
+  if (!haveDesktop(state)) return;
+  timeShows(state, [&]() -> std::optional<ShowTimes> {
+    bench::ChildProcess companion(bench::buildPath("src/halvex-subapp"), {});
+    if (!companion.waitUntilListening(std::chrono::seconds(10))) {
+      state.SkipWithError("halvex-subapp did not start listening");
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return timedOrSkipped(state, companion.runtimeFolder());
+  });
 }
 BENCHMARK(BM_FirstShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -520,23 +533,12 @@ void BM_LaterShow(benchmark::State& state) {
     state.SkipWithError("halvex-subapp did not show the picker");
     return;
   }
-  std::vector<double> pictures;
-  double worstGrid = 0;
-  for (auto _ : state) {
+  timeShows(state, [&] {
     send(companion.runtimeFolder(), kHide);
     desktop->repaintWindows();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const auto times = timeOneShow(companion.runtimeFolder());
-    if (!times) {
-      state.SkipWithError("the grid or a picture never appeared");
-      return;
-    }
-    state.SetIterationTime(times->gridMs / 1000);
-    worstGrid = std::max(worstGrid, times->gridMs);
-    pictures.push_back(times->picturesMs);
-  }
-  state.counters["grid_max_ms"] = worstGrid;
-  report(state, pictures);
+    return timedOrSkipped(state, companion.runtimeFolder());
+  });
 }
 BENCHMARK(BM_LaterShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

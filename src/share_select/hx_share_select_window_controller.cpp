@@ -300,15 +300,53 @@ void HXShareSelectWindowController::adoptLists(SourceLists lists) {
   // requests in order, so the grid reaches the screen before the redirection the pictures need.
   const bool queued = !picturesToStart_.empty();
   picturesToStart_.insert(picturesToStart_.end(), requests.begin(), requests.end());
-  if (queued) return;
+  if (!queued) startPicturesOnceGridPainted();
+}
+
+void HXShareSelectWindowController::startPicturesOnceGridPainted() {
+  // On the turn after the grid was built: the grid exists then.
   std::weak_ptr<bool> alive = alive_;
   RunLoop::post([this, alive] {
     const auto token = alive.lock();
-    if (token && *token) startPictures();
+    if (!token || !*token) return;
+    // Longest wait for a shown grid's first paint (a window manager may take long to map a
+    // window on a busy machine); the pictures start then in any case, so none stays unread.
+    constexpr auto kPaintWait = std::chrono::seconds(2);
+    const bool shown = window_ && window_->isVisible() && grid_ && !grid_->cells().empty();
+    if (!shown) {
+      startPictures();
+      return;
+    }
+    // Qt paints the new grid on a later turn, or when the window system first exposes the
+    // window: once its first cell has been painted (eventFilter) the pictures start.
+    paintAwaited_ = grid_->cells().front();
+    paintAwaited_->installEventFilter(this);
+    RunLoop::postAfter(kPaintWait, startPicturesTask());
   });
 }
 
+std::function<void()> HXShareSelectWindowController::startPicturesTask() {
+  std::weak_ptr<bool> alive = alive_;
+  return [this, alive] {
+    const auto token = alive.lock();
+    if (token && *token) startPictures();
+  };
+}
+
+bool HXShareSelectWindowController::eventFilter(QObject* watched, QEvent* event) {
+  // The paint reaches the window system when Qt's repaint pass ends: the pictures' work at the
+  // X server (every window redirected, then read) comes after it.
+  if (watched == paintAwaited_ && event->type() == QEvent::Paint) {
+    paintAwaited_->removeEventFilter(this);
+    paintAwaited_ = nullptr;
+    RunLoop::post(startPicturesTask());
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void HXShareSelectWindowController::startPictures() {
+  if (paintAwaited_) paintAwaited_->removeEventFilter(this);
+  paintAwaited_ = nullptr;
   if (picturesToStart_.empty()) return;
   const std::vector<PictureRequest> requests = std::exchange(picturesToStart_, {});
   // Covered windows keep their own contents from now until the picker goes (and while these

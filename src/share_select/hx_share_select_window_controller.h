@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -87,7 +89,10 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   void shareModel(const CellModelPtr& model);
   void _shareSelectDoubleClick(JsonValue value);
   void _audioCaptureEnable();
+  void startPicturesOnceGridPainted();
+  std::function<void()> startPicturesTask();  // guarded: does nothing once this is gone
   void startPictures();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void pictureArrived(const PictureRequest& request, const QImage& picture, const QImage& icon);
   void setRedirectHeld(bool held);
   void orderOut();
@@ -106,6 +111,7 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   bool visibleRedirectHeld_ = false;
   int picturesPending_ = 0;
   std::vector<PictureRequest> picturesToStart_;    // waiting for the grid to be painted
+  QPointer<QWidget> paintAwaited_;                 // the grid's first cell, until it paints
   std::set<std::int64_t> displaysWithoutPicture_;  // displays whose failed picture was logged
   std::shared_future<SourceReading> readAhead_;    // set on the list worker, taken here
   std::unique_ptr<halvex::platform::TimerSource> _audioCaptureTimer;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -58,6 +59,24 @@ class ShareSourcesXTest : public ::testing::TestWithParam<Setup> {
   // Under a window manager a window is listed once it is managed.
   bool waitListed(std::uint32_t number) {
     return waitUntil([&] { return listed(number).has_value(); });
+  }
+
+  // What the screen shows at `at` (root coordinates).
+  std::optional<std::uint32_t> rootPixel(QPoint at) {
+    xcb_connection_t* c = probe.connection();
+    auto* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(), static_cast<std::int16_t>(at.x()),
+                      static_cast<std::int16_t>(at.y()), 1, 1, ~0u),
+        nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply && xcb_get_image_data_length(reply) >= 4) {
+      std::uint32_t pixel = 0;
+      std::memcpy(&pixel, xcb_get_image_data(reply), 4);
+      value = pixel & 0xFFFFFF;
+    }
+    std::free(reply);
+    return value;
   }
 
   static QRgb centre(const QImage& image) {
@@ -363,6 +382,81 @@ TEST_P(ShareSourcesXTest, PickerGoesWithTheUserToAnotherDesktop) {
     const QImage shown = desktop.grabRoot(QRect(*title, QSize(1, 1)));
     return !shown.isNull() && (shown.pixel(0, 0) & 0xFFFFFF) == 0xFFFFFF;
   }));
+}
+
+// Reads through the X provider, and runs `redirecting` once, right after the redirection of the
+// windows for the pictures was asked for (what the server handles after it).
+class RedirectWatch final : public halvex::platform::ShareSourceProvider {
+ public:
+  RedirectWatch(std::shared_ptr<ShareSourceProvider> sources, std::function<void()> then)
+      : sources_(std::move(sources)), redirecting_(std::move(then)) {}
+  std::vector<halvex::platform::DisplaySource> displays() override { return sources_->displays(); }
+  std::vector<WindowSource> windows() override { return sources_->windows(); }
+  std::optional<QRect> windowFrame(halvex::platform::WindowNumber number) override {
+    return sources_->windowFrame(number);
+  }
+  QImage displayPicture(const QRect& frame, QSize maxSize) override {
+    return sources_->displayPicture(frame, maxSize);
+  }
+  halvex::platform::WindowPicture windowPicture(halvex::platform::WindowNumber number,
+                                                QSize maxSize, int iconSize) override {
+    return sources_->windowPicture(number, maxSize, iconSize);
+  }
+  void holdRedirection() override {  // main thread
+    sources_->holdRedirection();
+    if (redirecting_) std::exchange(redirecting_, {})();
+  }
+  void releaseRedirection() override { sources_->releaseRedirection(); }
+
+ private:
+  std::shared_ptr<ShareSourceProvider> sources_;
+  std::function<void()> redirecting_;
+};
+
+// The new grid is on screen before the pictures are read: the server then takes a while to
+// redirect every window and hand their contents over, and a grid painted later waits behind
+// that. The sources message comes before the window system has shown the picker, or after.
+TEST_P(ShareSourcesXTest, PickerGridIsOnScreenBeforeThePicturesAreRead) {
+  if (GetParam().compositor) {
+    GTEST_SKIP() << "a compositing manager puts what we sent on screen in its own time";
+  }
+  const std::uint32_t red = helper.createWindow("Red notes", kRed, 40, 40, 300, 200);
+  ASSERT_TRUE(waitListed(red));
+  for (const bool sourcesBeforeShown : {true, false}) {
+    SCOPED_TRACE(sourcesBeforeShown ? "sources before the picker is on screen" : "after");
+    HXShareSelectWindowController* picker = nullptr;
+    std::optional<std::uint32_t> drawn;  // the red window's card, as the picker draws it
+    std::optional<std::uint32_t> shown;  // and as the screen shows it then
+    ShareSelectServices services;
+    services.sources = std::make_shared<RedirectWatch>(sources, [&] {
+      for (HXShareSelectCellView* cell : picker->gridView()->cells()) {
+        if (cell->mTag() != red) continue;
+        const QPoint card(4, 4);  // inside the cell's frame, outside its picture
+        drawn = QColor(cell->grab(QRect(card, QSize(1, 1))).toImage().pixel(0, 0)).rgb() & 0xFFFFFF;
+        shown = shownAt(*picker, *cell, card);
+      }
+    });
+    services.screenCapture = [] { return nullptr; };
+    services.sendMessageToMainApp = [](const JsonValue&) {};
+    services.sendJsonWithId33 = [](const JsonValue&) {};
+    services.canRecordScreen = [] { return true; };
+    HXShareSelectWindowController controller(std::move(services));
+    picker = &controller;
+    controller.showShareSelect();
+    const auto pickerId = static_cast<xcb_window_t>(controller.window()->winId());
+    if (!sourcesBeforeShown) {
+      ASSERT_TRUE(waitUntil([&] {
+        return probe.isViewable(pickerId) && controller.window()->windowHandle()->isExposed();
+      }));
+    }
+    controller.recieveMessage({{"ActionTarget", 4},
+                               {"ActionType", 13},
+                               {"ActionKey", 218},
+                               {"ActionValue", {false, true}}});
+    ASSERT_TRUE(waitUntil([&] { return drawn.has_value(); })) << "no redirection, or no cell";
+    ASSERT_NE(*drawn, 0xF4F5F8u) << "the card is the grid's background";
+    EXPECT_EQ(shown, drawn) << "the screen shows " << std::hex << shown.value_or(0);
+  }
 }
 
 std::string describe(const Setup& setup) {

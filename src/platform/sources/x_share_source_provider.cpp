@@ -14,6 +14,7 @@
 #include "platform/sources/share_sources.h"
 #include "platform/sources/window_properties.h"
 #include "platform/sources/x_window_reader.h"
+#include "platform/window/x_window_ops.h"
 #include "platform/x11/xcb_reply.h"
 
 namespace halvex::platform {
@@ -223,6 +224,9 @@ class XShareSourceProvider final : public ShareSourceProvider {
     if (!hasComposite_) return;
     xcb_connection_t* c = lists_.get();
     const xcb_window_t root = reader_.root();
+    // What our windows drew last (the picker's grid) goes out first: once the server is busy
+    // redirecting every window, a paint still in our buffer would reach the screen after it.
+    if (xcb_connection_t* ours = redirected ? x11::windowConnection() : nullptr) xcb_flush(ours);
     // Automatic redirection: the server keeps each top-level window's contents in a pixmap of its
     // own and still paints the screen itself, so a covered window can be read whole. A running
     // compositing manager's manual redirection stays in force beside it.
