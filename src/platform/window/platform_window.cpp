@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -357,7 +358,10 @@ bool PlatformWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   switch (event->type()) {
     case QEvent::Move:
-      emit moved();
+      // Qt sends a move with the position the window already had at every show: only a real
+      // move is one (the bar restarts its countdown on a move).
+      if (const auto* move = static_cast<QMoveEvent*>(event); move->pos() != move->oldPos())
+        emit moved();
       break;
     case QEvent::Show:
       // Sent before the window is mapped: a manager removes _NET_WM_STATE from a withdrawn

@@ -219,9 +219,13 @@ TEST(Decoder, AcceptsNestingUpToTheLimit) {
   EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
 }
 
+// The large texts are made by the test that reads them: every test process registers every case,
+// and a 16 MiB text copied through the registration cost each process a second.
 struct HostileCase {
   const char* name;
   std::string text;
+  std::string (*make)() = nullptr;
+  std::string input() const { return make ? make() : text; }
 };
 
 void PrintTo(const HostileCase& row, std::ostream* os) { *os << row.name; }
@@ -230,7 +234,7 @@ class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, IsAMessageWithNoFieldsAndAnError) {
   std::string error;
-  const JsonValue message = decodeMessage(GetParam().text, &error);
+  const JsonValue message = decodeMessage(GetParam().input(), &error);
   EXPECT_TRUE(message.is_object());
   EXPECT_TRUE(message.empty());
   EXPECT_FALSE(error.empty());
@@ -249,15 +253,16 @@ std::string overLimit() {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, HostileInput,
-    ::testing::Values(HostileCase{"ArraysNested100000Deep", deeplyNested('[', ']', 100000)},
-                      HostileCase{"ObjectsNested100000Deep",
+    ::testing::Values(HostileCase{"ArraysNested100000Deep", {},
+                                  [] { return deeplyNested('[', ']', 100000); }},
+                      HostileCase{"ObjectsNested100000Deep", {},
                                   [] {
                                     std::string text;
                                     for (int i = 0; i < 100000; ++i) text += "{\"a\":";
                                     return text + "1" + std::string(100000, '}');
-                                  }()},
-                      HostileCase{"UnclosedNesting", std::string(100000, '[')},
-                      HostileCase{"OverSixteenMiB", overLimit()},
+                                  }},
+                      HostileCase{"UnclosedNesting", {}, [] { return std::string(100000, '['); }},
+                      HostileCase{"OverSixteenMiB", {}, overLimit},
                       HostileCase{"InvalidUtf8InString", "{\"ActionValue\":\"a\xff\"}"},
                       HostileCase{"Utf8Overlong", "{\"ActionValue\":\"\xc0\xaf\"}"},
                       HostileCase{"EncodedSurrogate", "{\"ActionValue\":\"\xed\xa0\x80\"}"},
