@@ -13,11 +13,7 @@ namespace {
 
 const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
 
-bool xdotool(const QStringList& arguments) {
-  QProcess process;
-  process.start("xdotool", arguments);
-  return process.waitForFinished(10000) && process.exitCode() == 0;
-}
+using halvex::test::xdotool;
 
 }  // namespace
 

@@ -100,11 +100,7 @@ bool near(const QColor& a, const QColor& b, int tolerance = 12) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-bool xdotool(const QStringList& arguments) {
-  QProcess process;
-  process.start("xdotool", arguments);
-  return process.waitForFinished(10000) && process.exitCode() == 0;
-}
+using halvex::test::xdotool;
 
 // The mean colour of a square of the screen, and whether any pixel in it is dark.
 struct Patch {

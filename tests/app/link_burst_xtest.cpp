@@ -14,6 +14,7 @@
 #include "platform/dbus/distributed_notifications.h"
 #include "platform/ipc/port_frame.h"
 #include "platform/ipc/raw_port_peer.h"
+#include "program_paths.h"
 #include "stand_in_main_client.h"
 #include "support/test_env.h"
 
@@ -30,8 +31,6 @@ using namespace halvex;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString kSubapp = QStringLiteral(HALVEX_BUILD_DIR) + "/src/halvex-subapp";
 
 // The resident memory of a process, in bytes.
 std::size_t residentBytes(qint64 pid) {

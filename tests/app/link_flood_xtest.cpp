@@ -14,22 +14,13 @@
 
 #include "content_bar/content_bar_controller.h"
 #include "content_bar/content_bar_view.h"
+#include "program_paths.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-const QString kSubapp = kBuild + "/src/halvex-subapp";
-const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
-
-std::size_t count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
 
 // Where the camera button of a bar shown on this display is: the bar covers the primary display
 // and lays itself out the same in every process, so a bar of our own tells.

@@ -21,6 +21,7 @@
 #include "platform/dbus/distributed_notifications.h"
 #include "platform/ipc/port_frame.h"
 #include "platform/ipc/raw_port_peer.h"
+#include "program_paths.h"
 #include "stand_in_main_client.h"
 #include "support/test_env.h"
 
@@ -31,7 +32,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const QString kSubapp = QStringLiteral(HALVEX_BUILD_DIR) + "/src/halvex-subapp";
 // The companion's wait for a reply, shortened from 100 s so that its expiry can be watched.
 constexpr auto kReplyTimeout = 1500ms;
 // Room for a loaded machine on top of the time-out.

@@ -8,28 +8,18 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "program_paths.h"
 #include "support/test_env.h"
 
 using ::testing::HasSubstr;
 
 namespace {
 
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-const QString kSubapp = kBuild + "/src/halvex-subapp";
-const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
-
 // Meeting numbers: the bar only stores them, and the companion logs each message it receives.
 QString meetingNumber(const char* number) {
   return QStringLiteral(
              R"({"ActionTarget": 2, "ActionType": 13, "ActionKey": 203, "ActionValue": "%1"})")
       .arg(QLatin1String(number));
-}
-
-std::size_t count(const std::string& text, const std::string& needle) {
-  std::size_t found = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-    ++found;
-  return found;
 }
 
 class PeerPacing : public ::testing::Test {

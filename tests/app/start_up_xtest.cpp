@@ -8,16 +8,13 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "program_paths.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
 
 using ::testing::HasSubstr;
 
 namespace {
-
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-const QString kSubapp = kBuild + "/src/halvex-subapp";
-const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
 
 std::string machineId() {
   for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/dbus/distributed_notifications.h"
+#include "program_paths.h"
 #include "support/test_env.h"
 
 using namespace halvex;
@@ -24,10 +25,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
-
-const QString kBuild = QStringLiteral(HALVEX_BUILD_DIR);
-const QString kSubapp = kBuild + "/src/halvex-subapp";
-const QString kPeer = kBuild + "/tools/halvex-peer/halvex-peer";
 
 class TwoProcesses : public ::testing::Test {
  protected:

@@ -75,9 +75,7 @@ class ContentBarXTest : public ::testing::TestWithParam<bool> {
   std::vector<JsonValue> sent;
 };
 
-std::string managerName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "UnderOpenbox" : "WithoutManager";
-}
+using halvex::test::managerName;
 
 INSTANTIATE_TEST_SUITE_P(X, ContentBarXTest, ::testing::Bool(), managerName);
 

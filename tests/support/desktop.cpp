@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/x11/xcb_reply.h"
 #include "support/child_process.h"
 #include "support/randr_monitors.h"
 #include "support/test_env.h"
@@ -36,9 +37,8 @@ const char* managerName(WindowManagerKind kind) {
   return "?";
 }
 
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
+// xcb replies are malloc-allocated; the platform layer's deleter frees them.
+using Free = platform::x11::FreeDeleter;
 
 }  // namespace
 

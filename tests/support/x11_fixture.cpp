@@ -4,21 +4,22 @@
 #include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
 
+#include <QProcess>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "platform/x11/xcb_reply.h"
 #include "support/test_env.h"
 
 namespace halvex::test {
 
 namespace {
 
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
+// xcb replies are malloc-allocated; the platform layer's deleter frees them.
+using Free = platform::x11::FreeDeleter;
 template <typename T>
 using Reply = std::unique_ptr<T, Free>;
 
@@ -301,6 +302,16 @@ bool showManaged(X11Probe& probe, QWidget& widget) {
     widget.hide();
   }
   return false;
+}
+
+std::string managerName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "UnderOpenbox" : "WithoutManager";
+}
+
+bool xdotool(const QStringList& arguments) {
+  QProcess process;
+  process.start("xdotool", arguments);
+  return process.waitForFinished(10000) && process.exitCode() == 0;
 }
 
 }  // namespace halvex::test

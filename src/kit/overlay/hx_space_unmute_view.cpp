@@ -20,8 +20,8 @@ using halvex::platform::PlatformWindow;
 
 namespace {
 
-constexpr qreal kIconBottom = 36.0;    // the icon's bottom edge above the view's
-constexpr qreal kCapsuleRaise = 16.5;  // the capsule's centre above the view's
+constexpr qreal kIconBottom = 36.0;          // the icon's bottom edge above the view's
+constexpr qreal kCapsuleAboveCentre = 16.5;  // the capsule's centre above the view's
 constexpr qreal kTextLayerHeight = 20.0;
 const char* const kMicVoluelayerBgColor = "0x3876ff";
 const char* const kTextColor = "0xffffff";
@@ -36,7 +36,7 @@ QPainterPath roundedSquare(qreal side, qreal radius) {
 QRectF capsuleRect() {
   const qreal mid = HXSpaceUnmuteView::kSizeHeight / 2;
   const QRectF bottomUp(mid - HXSpaceUnmuteView::kMicViewWidth / 2,
-                        mid - HXSpaceUnmuteView::kMicViewHeight / 2 + kCapsuleRaise,
+                        mid - HXSpaceUnmuteView::kMicViewHeight / 2 + kCapsuleAboveCentre,
                         HXSpaceUnmuteView::kMicViewWidth, HXSpaceUnmuteView::kMicViewHeight);
   return fromBottomUp(bottomUp, HXSpaceUnmuteView::kSizeHeight);
 }

@@ -6,7 +6,7 @@
 using namespace halvex::test;
 
 namespace {
-QPixmap solid(const QColor& c) {
+QPixmap solidPixmap(const QColor& c) {
   QPixmap p(8, 8);
   p.fill(c);
   return p;
@@ -54,8 +54,8 @@ TEST(HXClickableImageViewTest, APressOnAnyViewRestartsTheSharedCount) {
 TEST(HXClickableImageViewTest, DisabledReportsCrossingsButNeitherSwapsNorClicks) {
   HXClickableImageView view;
   view.resize(24, 24);
-  view.setNormalImage(solid(Qt::blue));
-  view.setHoverImage(solid(Qt::red));
+  view.setNormalImage(solidPixmap(Qt::blue));
+  view.setHoverImage(solidPixmap(Qt::red));
   view.updateImage();
   Probe probe;
   probe.attach(view);

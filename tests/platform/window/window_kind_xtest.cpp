@@ -112,9 +112,7 @@ class WindowKindXTest : public ::testing::TestWithParam<bool> {
   std::vector<std::unique_ptr<QWidget>> widgets;
 };
 
-std::string managerName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "UnderOpenbox" : "WithoutManager";
-}
+using halvex::test::managerName;
 
 }  // namespace
 

@@ -80,9 +80,7 @@ class WindowXTest : public ::testing::TestWithParam<bool> {
   Windows windows;
 };
 
-std::string managerName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "UnderOpenbox" : "WithoutManager";
-}
+using halvex::test::managerName;
 
 }  // namespace
 
