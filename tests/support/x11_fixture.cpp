@@ -304,7 +304,7 @@ bool showManaged(X11Probe& probe, QWidget& widget) {
   return false;
 }
 
-std::string managerName(const ::testing::TestParamInfo<bool>& info) {
+std::string openboxCaseName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "UnderOpenbox" : "WithoutManager";
 }
 

@@ -93,6 +93,6 @@ bool showManaged(X11Probe& probe, QWidget& widget);
 bool xdotool(const QStringList& arguments);
 
 // Names the cases of a test run without a window manager (false) and under openbox (true).
-std::string managerName(const ::testing::TestParamInfo<bool>& info);
+std::string openboxCaseName(const ::testing::TestParamInfo<bool>& info);
 
 }  // namespace halvex::test
