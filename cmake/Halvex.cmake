@@ -32,6 +32,7 @@ function(halvex_library name dir)
   target_link_libraries(${name} PUBLIC ${ARGN})
   halvex_warnings(${name})
   halvex_precompiled_headers(${name} SOURCE)
+  halvex_unity_build(${name})
 endfunction()
 
 # halvex_test_folder(DIR [DEPS ...]): tests/DIR/*_test.cpp run on Qt's offscreen platform,
@@ -46,6 +47,7 @@ function(halvex_test_folder dir)
     target_link_libraries(${base}_tests PRIVATE halvex_test_support ${ARGN})
     halvex_warnings(${base}_tests)
     halvex_precompiled_headers(${base}_tests TEST)
+    halvex_unity_build(${base}_tests)
     gtest_discover_tests(${base}_tests DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALVEX_TEST_PLATFORM=offscreen"
       TEST_PREFIX "${base}.")
@@ -55,6 +57,7 @@ function(halvex_test_folder dir)
     target_link_libraries(${base}_xtests PRIVATE halvex_test_support ${ARGN})
     halvex_warnings(${base}_xtests)
     halvex_precompiled_headers(${base}_xtests TEST)
+    halvex_unity_build(${base}_xtests)
     gtest_discover_tests(${base}_xtests DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "HALVEX_TEST_PLATFORM=xcb"
       TEST_PREFIX "${base}.x.")
@@ -89,5 +92,27 @@ function(halvex_precompiled_headers target kind)
     target_precompile_headers(${target} PRIVATE ${halvex_test_pch_headers})
   else()
     target_precompile_headers(${target} PRIVATE ${halvex_source_pch_headers})
+  endif()
+endfunction()
+
+# Unity builds. Most of a unit's time goes to the headers it includes (Qt's, the JSON library's,
+# GoogleTest's), not to its own code, so every library and test target compiles its sources in
+# batches: a batch parses those headers once for several files. A batch stays small enough that a
+# change to one file rebuilds only a few of its neighbours. Names in anonymous namespaces must then
+# differ between the files of one target (the build says so when they do not). Turn it off to
+# rebuild single files while iterating on one of them.
+option(HALVEX_UNITY_BUILD "Compile each target's sources in batches of several files" ON)
+set(HALVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a unity build")
+
+function(halvex_unity_build target)
+  if(NOT HALVEX_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+    UNITY_BUILD_BATCH_SIZE ${HALVEX_UNITY_BATCH_SIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ takes the sources a batch includes for headers, and a test fixture in an anonymous
+    # namespace for a header's type that leaks into the test class it derives.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()

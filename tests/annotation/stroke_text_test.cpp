@@ -11,13 +11,13 @@ using namespace halvex::annotation;
 
 namespace {
 
-constexpr double kTolerance = 1.0 / 512;
+constexpr double kWireTolerance = 1.0 / 512;
 
 void expectColor(const RgbaColor& actual, const RgbaColor& expected, const std::string& what) {
-  EXPECT_NEAR(actual.red, expected.red, kTolerance) << what;
-  EXPECT_NEAR(actual.green, expected.green, kTolerance) << what;
-  EXPECT_NEAR(actual.blue, expected.blue, kTolerance) << what;
-  EXPECT_NEAR(actual.alpha, expected.alpha, kTolerance) << what;
+  EXPECT_NEAR(actual.red, expected.red, kWireTolerance) << what;
+  EXPECT_NEAR(actual.green, expected.green, kWireTolerance) << what;
+  EXPECT_NEAR(actual.blue, expected.blue, kWireTolerance) << what;
+  EXPECT_NEAR(actual.alpha, expected.alpha, kWireTolerance) << what;
 }
 
 RgbaColor bytes(int r, int g, int b, int a) { return {r / 255.0, g / 255.0, b / 255.0, a / 255.0}; }

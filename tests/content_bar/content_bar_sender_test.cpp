@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Row {
+struct SenderRow {
   const char* name;
   std::function<void(ContentBarSender&)> send;
   JsonValue expected;
@@ -24,7 +24,7 @@ TEST(ContentBarSenderTest, EverySenderByContent) {
     m["ActionKey"] = key;
     return m;
   };
-  const std::vector<Row> rows = {
+  const std::vector<SenderRow> rows = {
       {"stop", [](ContentBarSender& s) { s._floatBarStopShare(1); }, v(29, 1)},
       {"pause", [](ContentBarSender& s) { s._floatBarPauseShare(2); }, v(30, 2)},
       {"resume", [](ContentBarSender& s) { s._floatBarResumeShare(0); }, v(31, 0)},
@@ -50,7 +50,7 @@ TEST(ContentBarSenderTest, EverySenderByContent) {
        q(240)},
       {"recording query", [](ContentBarSender& s) { s._floatBarGetRecordingState(); }, q(239)},
   };
-  for (const Row& row : rows) {
+  for (const SenderRow& row : rows) {
     SCOPED_TRACE(row.name);
     std::vector<JsonValue> sent;
     ContentBarSender sender([&](const JsonValue& m) { sent.push_back(m); });

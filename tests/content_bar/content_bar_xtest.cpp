@@ -75,11 +75,9 @@ class ContentBarXTest : public ::testing::TestWithParam<bool> {
   std::vector<JsonValue> sent;
 };
 
-std::string managerName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "UnderOpenbox" : "WithoutManager";
-}
+using halvex::test::openboxCaseName;
 
-INSTANTIATE_TEST_SUITE_P(X, ContentBarXTest, ::testing::Bool(), managerName);
+INSTANTIATE_TEST_SUITE_P(X, ContentBarXTest, ::testing::Bool(), openboxCaseName);
 
 TEST_P(ContentBarXTest, ShownWithoutFocusAboveANormalWindowAndClickableOnlyWhereItDraws) {
   const xcb_window_t focusBefore = probe.inputFocus();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/x11/xcb_reply.h"
 #include "support/child_process.h"
 #include "support/randr_monitors.h"
 #include "support/test_env.h"
@@ -24,9 +25,8 @@ constexpr char kPressesProperty[] = "_HALVEX_TEST_BUTTON_PRESSES";
 // machine busy with other builds: a healthy desktop starts in a few hundred milliseconds.
 constexpr int kStartLimitMs = 10'000;
 
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
+// xcb replies are malloc-allocated; the platform layer's deleter frees them.
+using Free = platform::x11::FreeDeleter;
 
 }  // namespace
 

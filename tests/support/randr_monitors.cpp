@@ -8,13 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/x11/xcb_reply.h"
+
 namespace halvex::test {
 
 namespace {
 
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
+// xcb replies are malloc-allocated; the platform layer's deleter frees them.
+using Free = platform::x11::FreeDeleter;
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const std::string& name) {
   std::unique_ptr<xcb_intern_atom_reply_t, Free> reply(xcb_intern_atom_reply(

@@ -10,15 +10,15 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/x11/xcb_reply.h"
 #include "support/test_env.h"
 
 namespace halvex::test {
 
 namespace {
 
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
+// xcb replies are malloc-allocated; the platform layer's deleter frees them.
+using Free = platform::x11::FreeDeleter;
 template <typename T>
 using Reply = std::unique_ptr<T, Free>;
 
@@ -301,6 +301,10 @@ bool showManaged(X11Probe& probe, QWidget& widget) {
     widget.hide();
   }
   return false;
+}
+
+std::string openboxCaseName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "UnderOpenbox" : "WithoutManager";
 }
 
 }  // namespace halvex::test

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -86,5 +87,8 @@ class X11Probe {
 
 // Shows the widget until the window manager has put it in a frame, retrying a few times.
 bool showManaged(X11Probe& probe, QWidget& widget);
+
+// Names the cases of a test run without a window manager (false) and under openbox (true).
+std::string openboxCaseName(const ::testing::TestParamInfo<bool>& info);
 
 }  // namespace halvex::test

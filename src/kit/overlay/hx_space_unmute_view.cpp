@@ -21,8 +21,8 @@ using halvex::platform::PlatformWindow;
 
 namespace {
 
-constexpr qreal kIconBottom = 36.0;    // the icon's bottom edge above the view's
-constexpr qreal kCapsuleRaise = 16.5;  // the capsule's centre above the view's
+constexpr qreal kIconBottom = 36.0;          // the icon's bottom edge above the view's
+constexpr qreal kCapsuleAboveCentre = 16.5;  // the capsule's centre above the view's
 constexpr qreal kTextLayerHeight = 20.0;
 // The text keeps this much of the square free at each side, and is drawn smaller, down to the
 // smallest size, when the desktop's bold font runs wider than the designed one: a text cut at the
@@ -42,7 +42,7 @@ QPainterPath roundedSquare(qreal side, qreal radius) {
 QRectF capsuleRect() {
   const qreal mid = HXSpaceUnmuteView::kSizeHeight / 2;
   const QRectF bottomUp(mid - HXSpaceUnmuteView::kMicViewWidth / 2,
-                        mid - HXSpaceUnmuteView::kMicViewHeight / 2 + kCapsuleRaise,
+                        mid - HXSpaceUnmuteView::kMicViewHeight / 2 + kCapsuleAboveCentre,
                         HXSpaceUnmuteView::kMicViewWidth, HXSpaceUnmuteView::kMicViewHeight);
   return fromBottomUp(bottomUp, HXSpaceUnmuteView::kSizeHeight);
 }

@@ -1,8 +1,9 @@
 // TCPublicUtil: URL texts and input checks.
-#include <QStringDecoder>
+
 #include <algorithm>
 #include <limits>
 
+#include "shell/message/utf8.h"
 #include "shell/util/tc_public_util.h"
 
 namespace {
@@ -35,12 +36,6 @@ int hexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-bool isUtf8(std::string_view bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString decoded = decoder.decode(QByteArrayView(bytes.data(), bytes.size()));
-  return !decoder.hasError();
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ std::optional<std::string> TCPublicUtil::urlDecode(std::string_view text) {
     out.push_back(static_cast<char>(high * 16 + low));
     i += 2;
   }
-  if (!isUtf8(out)) return std::nullopt;
+  if (!halvex::message::isValidUtf8(out)) return std::nullopt;
   return out;
 }
 

@@ -1,11 +1,12 @@
 // TCPublicUtil: values, Base64 and JSON.
-#include <QStringDecoder>
+
 #include <array>
 #include <cmath>
 #include <string>
 
 #include "platform/log/system_log.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/utf8.h"
 #include "shell/message/value_readers.h"
 #include "shell/util/tc_public_util.h"
 
@@ -28,12 +29,6 @@ int base64Value(char c) {
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool isUtf8(std::string_view bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString decoded = decoder.decode(QByteArrayView(bytes.data(), bytes.size()));
-  return !decoder.hasError();
 }
 
 // Why a value cannot be written as JSON, or empty when it can.
@@ -170,7 +165,7 @@ std::optional<std::string> TCPublicUtil::dataFromBase64String(std::string_view t
 
 std::optional<std::string> TCPublicUtil::decodeBase64String(std::string_view text) {
   auto bytes = dataFromBase64String(text);
-  if (!bytes || !isUtf8(*bytes)) return std::nullopt;
+  if (!bytes || !halvex::message::isValidUtf8(*bytes)) return std::nullopt;
   return bytes;
 }
 

@@ -25,7 +25,7 @@ struct LineMessage {
   bool isFinish;
 };
 
-class RecordingDelegate : public OpenGLDrawViewDelegate {
+class RecordingDrawViewDelegate : public OpenGLDrawViewDelegate {
  public:
   void didDrawLineInWhiteboard(OpenGLDrawView*, const RgbaColor& color, double width,
                                const std::vector<StandardPoint>& points, bool isStart,
@@ -58,7 +58,7 @@ class OpenGLDrawViewTest : public testing::Test {
   }
 
   OpenGLDrawView view{QRect(0, 0, 400, 200)};
-  RecordingDelegate delegate;
+  RecordingDrawViewDelegate delegate;
 };
 
 void expectPointsNear(const std::vector<StandardPoint>& actual,

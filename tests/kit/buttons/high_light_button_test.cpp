@@ -11,7 +11,7 @@ using Fill = HXHighLightButtonCell::Fill;
 
 namespace {
 
-QImage render(QWidget& w) {
+QImage renderButton(QWidget& w) {
   QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   w.render(&image);
@@ -62,7 +62,7 @@ TEST(HXHighLightButtonTest, BlueStyleColoursAndDisabling) {
   EXPECT_NEAR(ok.disableendBgColor().alphaF(), 0.3, 1e-4);
 
   // A horizontal gradient from #69AEFF at the left to #3876FF at the right.
-  const QImage normal = render(ok);
+  const QImage normal = renderButton(ok);
   const QColor left = normal.pixelColor(2, 16), right = normal.pixelColor(85, 16);
   EXPECT_NEAR(left.red(), 0x69, 6);
   EXPECT_NEAR(right.red(), 0x38, 6);

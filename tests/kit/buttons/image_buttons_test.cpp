@@ -17,7 +17,7 @@ QColor imageColor(const HXImageButton& b) {
   return b.shownImage().isNull() ? QColor() : b.shownImage().toImage().pixelColor(0, 0);
 }
 
-const QPoint kInside(20, 15);
+const QPoint kInsideTheImage(20, 15);
 
 }  // namespace
 
@@ -62,21 +62,21 @@ TEST(HXToolbarButtonTest, OwnFlagBlocksEveryPathWhilePlatformEnabled) {
   QSignalSpy clicked(&b, &QAbstractButton::clicked);
   b.setMyEnabled(false);
   ASSERT_TRUE(b.isEnabled());
-  clickAt(&b, kInside);
+  clickAt(&b, kInsideTheImage);
   keyClick(&b, Qt::Key_Space);
   accessibilityPress(&b);
   EXPECT_EQ(clicked.count(), 0);
 
   b.setMyEnabled(true);
-  clickAt(&b, kInside);
+  clickAt(&b, kInsideTheImage);
   keyClick(&b, Qt::Key_Space);
   EXPECT_TRUE(accessibilityPress(&b));
   EXPECT_EQ(clicked.count(), 3);
 
   // Disabled between press and release: no act.
-  pressAt(&b, kInside);
+  pressAt(&b, kInsideTheImage);
   b.setMyEnabled(false);
-  releaseAt(&b, kInside);
+  releaseAt(&b, kInsideTheImage);
   EXPECT_EQ(clicked.count(), 3);
 }
 
@@ -121,7 +121,7 @@ TEST(HXHoverButtonTest, StatePrecedence) {
     b.setTitleDisableColor(Qt::darkGray);
     b.updateButtonProerties();
     if (row.hover) pointerEnter(&b);
-    if (row.pressed) pressAt(&b, kInside);
+    if (row.pressed) pressAt(&b, kInsideTheImage);
     b.setMyEnabled(row.myEnabled);
     EXPECT_EQ(b.shownFill(), row.fill);
     EXPECT_EQ(b.titleColor(), row.caption);
@@ -140,7 +140,7 @@ TEST(HXHoverButtonTest, LeavingEndsThePressAndEmptyTitleTakesNoColour) {
 
   QSignalSpy clicked(&b, &QAbstractButton::clicked);
   pointerEnter(&b);
-  pressAt(&b, kInside);
+  pressAt(&b, kInsideTheImage);
   EXPECT_TRUE(b.isPressed());
   dragTo(&b, QPoint(500, 15));
   EXPECT_FALSE(b.isPressed());

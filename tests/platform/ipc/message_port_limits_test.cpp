@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr char kName[] = "com.halvex.subappRel";
+constexpr char kLimitedPortName[] = "com.halvex.subappRel";
 
 std::string headerOnly(std::uint32_t length) {
   const auto header = port_frame::requestHeader(1, length);
@@ -27,16 +27,17 @@ std::string headerOnly(std::uint32_t length) {
 class PortLimitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto created = service->createLocal(kName, [this](std::int32_t, std::string_view bytes) {
-      ++served;
-      return "re:" + std::string(bytes);
-    });
+    auto created =
+        service->createLocal(kLimitedPortName, [this](std::int32_t, std::string_view bytes) {
+          ++served;
+          return "re:" + std::string(bytes);
+        });
     ASSERT_EQ(created.status, CreateStatus::Created) << created.detail;
     port = std::move(created.port);
   }
   void TearDown() override { RunLoop::main().setClock(nullptr); }
 
-  std::filesystem::path socketPath() const { return folder.path() / kName; }
+  std::filesystem::path socketPath() const { return folder.path() / kLimitedPortName; }
   // Lets the listener take what the peers wrote.
   void pump() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();

@@ -14,14 +14,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr char kName[] = "com.halvex.mainappRel";
+constexpr char kMainClientPortName[] = "com.halvex.mainappRel";
 
 class PortSendTest : public ::testing::Test {
  protected:
-  std::filesystem::path socketPath() const { return folder.path() / kName; }
+  std::filesystem::path socketPath() const { return folder.path() / kMainClientPortName; }
 
   void listen(LocalPort::Callback callback) {
-    auto created = service->createLocal(kName, std::move(callback));
+    auto created = service->createLocal(kMainClientPortName, std::move(callback));
     ASSERT_EQ(created.status, CreateStatus::Created) << created.detail;
     local = std::move(created.port);
   }
@@ -43,10 +43,10 @@ TEST_F(PortSendTest, RoundTripThroughOwnListener) {
     ids.push_back(id);
     return "i have receive:" + std::string(bytes);
   });
-  auto remote = service->connectRemote(kName);
+  auto remote = service->connectRemote(kMainClientPortName);
   ASSERT_NE(remote, nullptr);
   EXPECT_TRUE(remote->isValid());
-  EXPECT_EQ(remote->name(), kName);
+  EXPECT_EQ(remote->name(), kMainClientPortName);
 
   for (const std::string text : {"{\"ActionTarget\" : 1}", "", "second on the same stream"}) {
     const SendOutcome outcome = send(*remote, text);
@@ -63,7 +63,7 @@ TEST_F(PortSendTest, LargeReplyComesBackWhole) {
   // Larger than any socket buffer: the listener writes it in parts while the sender reads.
   const std::string big(3 << 20, 'r');
   listen([&](std::int32_t, std::string_view) { return big; });
-  auto remote = service->connectRemote(kName);
+  auto remote = service->connectRemote(kMainClientPortName);
   ASSERT_NE(remote, nullptr);
   const SendOutcome outcome = remote->send(1, "x", 0ms, 10s);
   ASSERT_EQ(outcome.status, SendStatus::Success);
@@ -72,18 +72,18 @@ TEST_F(PortSendTest, LargeReplyComesBackWhole) {
 }
 
 TEST_F(PortSendTest, NothingListeningGivesNoPort) {
-  EXPECT_EQ(service->connectRemote(kName), nullptr);  // no file
+  EXPECT_EQ(service->connectRemote(kMainClientPortName), nullptr);  // no file
   {
     RawListener stale(socketPath(), false);  // a file nobody answers on
     ASSERT_TRUE(stale.ok());
   }
-  EXPECT_EQ(service->connectRemote(kName), nullptr);
+  EXPECT_EQ(service->connectRemote(kMainClientPortName), nullptr);
 }
 
 TEST_F(PortSendTest, SilentPeerGivesReplyTimeoutAfterDelivery) {
   RawListener silent(socketPath(), true);  // connections wait in its backlog, never answered
   ASSERT_TRUE(silent.ok());
-  auto remote = service->connectRemote(kName);
+  auto remote = service->connectRemote(kMainClientPortName);
   ASSERT_NE(remote, nullptr);
   int ticks = 0;
   TimerSource timer(kDefaultMode, 20ms, true, [&] { ++ticks; });
@@ -101,7 +101,7 @@ TEST_F(PortSendTest, SilentPeerGivesReplyTimeoutAfterDelivery) {
 TEST_F(PortSendTest, PeerClosingAfterTheRequestMakesPortInvalid) {
   RawListener raw(socketPath(), true);
   ASSERT_TRUE(raw.ok());
-  auto remote = service->connectRemote(kName);
+  auto remote = service->connectRemote(kMainClientPortName);
   ASSERT_NE(remote, nullptr);
   std::string seen;
   // Runs inside the send's wait: takes the request whole, then hangs up without a reply.
@@ -124,7 +124,7 @@ TEST_F(PortSendTest, PeerClosingAfterTheRequestMakesPortInvalid) {
 TEST_F(PortSendTest, PeerClosingInTheMiddleOfItsReplyHadAnswered) {
   RawListener raw(socketPath(), true);
   ASSERT_TRUE(raw.ok());
-  auto remote = service->connectRemote(kName);
+  auto remote = service->connectRemote(kMainClientPortName);
   ASSERT_NE(remote, nullptr);
   // Takes the request, writes two bytes of the reply's header, and hangs up.
   RunLoop::post([&] {
@@ -142,7 +142,7 @@ TEST_F(PortSendTest, PeerClosingInTheMiddleOfItsReplyHadAnswered) {
 
 TEST_F(PortSendTest, HangUpWhileIdleInvalidatesAndSendIsNotDelivered) {
   listen([](std::int32_t, std::string_view) { return "ok"; });
-  auto remote = service->connectRemote(kName);
+  auto remote = service->connectRemote(kMainClientPortName);
   ASSERT_NE(remote, nullptr);
   local.reset();  // the listener goes away with its connections
   // Before the run loop has seen the hang-up, the write itself is refused: nothing delivered.
@@ -154,7 +154,7 @@ TEST_F(PortSendTest, HangUpWhileIdleInvalidatesAndSendIsNotDelivered) {
 
   // Once the run loop has seen it, the port reads invalid without a send.
   listen([](std::int32_t, std::string_view) { return "ok"; });
-  auto second = service->connectRemote(kName);
+  auto second = service->connectRemote(kMainClientPortName);
   ASSERT_NE(second, nullptr);
   local.reset();
   EXPECT_TRUE(halvex::test::waitUntil([&] { return !second->isValid(); }));
@@ -163,7 +163,7 @@ TEST_F(PortSendTest, HangUpWhileIdleInvalidatesAndSendIsNotDelivered) {
 TEST_F(PortSendTest, SendTimeoutZeroNeverWaitsForAPeerThatDoesNotRead) {
   RawListener stuck(socketPath(), true);
   ASSERT_TRUE(stuck.ok());
-  auto remote = service->connectRemote(kName);
+  auto remote = service->connectRemote(kMainClientPortName);
   ASSERT_NE(remote, nullptr);
   // Far more than the socket buffers hold: part of it is written, the rest cannot be, at once.
   const std::string huge(8 << 20, 'h');
@@ -177,7 +177,7 @@ TEST_F(PortSendTest, SendTimeoutZeroNeverWaitsForAPeerThatDoesNotRead) {
   EXPECT_FALSE(remote->isValid());
 
   // With a send time-out, the same write waits (bounded) for room.
-  auto again = service->connectRemote(kName);
+  auto again = service->connectRemote(kMainClientPortName);
   ASSERT_NE(again, nullptr);
   const auto waited = std::chrono::steady_clock::now();
   EXPECT_EQ(again->send(33, huge, 150ms, 5s).status, SendStatus::SendTimeout);
@@ -186,7 +186,7 @@ TEST_F(PortSendTest, SendTimeoutZeroNeverWaitsForAPeerThatDoesNotRead) {
 
 TEST_F(PortSendTest, OversizedRequestIsRefusedBeforeWriting) {
   listen([](std::int32_t, std::string_view) { return "ok"; });
-  auto remote = service->connectRemote(kName);
+  auto remote = service->connectRemote(kMainClientPortName);
   ASSERT_NE(remote, nullptr);
   const SendOutcome outcome = remote->send(33, std::string((16 << 20) + 1, 'o'), 1s, 1s);
   EXPECT_EQ(outcome.status, SendStatus::TransportError);
@@ -208,7 +208,7 @@ TEST_F(PortSendTest, NestedSendOnTheSamePortWhileTheCallerDropsIt) {
     }
     return "re:" + std::string(bytes);
   });
-  cached = service->connectRemote(kName);
+  cached = service->connectRemote(kMainClientPortName);
   ASSERT_NE(cached, nullptr);
   std::weak_ptr<RemotePort> watch = cached;
 
@@ -237,7 +237,7 @@ TEST_F(PortSendTest, PortClosedInsideTheWaitEndsTheWaitAsBecameInvalid) {
       if (c.destroyListener) local.reset();
       return "never read";
     });
-    remote = service->connectRemote(kName);
+    remote = service->connectRemote(kMainClientPortName);
     ASSERT_NE(remote, nullptr);
     const SendOutcome outcome = send(*remote, "x");
     EXPECT_EQ(outcome.status, SendStatus::BecameInvalid);

@@ -17,18 +17,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr char kName[] = "com.halvex.subappRel";
+constexpr char kWirePortName[] = "com.halvex.subappRel";
 
 class PortWireTest : public ::testing::Test {
  protected:
-  std::filesystem::path socketPath() const { return folder.path() / kName; }
+  std::filesystem::path socketPath() const { return folder.path() / kWirePortName; }
 
-  // Listens under kName; each request is recorded and answered with "re:" + its bytes.
+  // Listens under kWirePortName; each request is recorded and answered with "re:" + its bytes.
   void listen() {
-    auto created = service->createLocal(kName, [this](std::int32_t id, std::string_view bytes) {
-      received.emplace_back(id, std::string(bytes));
-      return "re:" + std::string(bytes);
-    });
+    auto created =
+        service->createLocal(kWirePortName, [this](std::int32_t id, std::string_view bytes) {
+          received.emplace_back(id, std::string(bytes));
+          return "re:" + std::string(bytes);
+        });
     ASSERT_EQ(created.status, CreateStatus::Created) << created.detail;
     port = std::move(created.port);
   }
@@ -149,7 +150,7 @@ TEST_F(PortWireTest, LargestFrameIsServedAndLargerOrBrokenFramesCloseTheConnecti
 TEST_F(PortWireTest, PausedPeerIsAnsweredButNotReadUntilThePauseEnds) {
   EXPECT_EQ(pauseCurrentPeer(), nullptr);  // outside a request's handler
   PeerPause pause;
-  auto created = service->createLocal(kName, [&](std::int32_t id, std::string_view bytes) {
+  auto created = service->createLocal(kWirePortName, [&](std::int32_t id, std::string_view bytes) {
     received.emplace_back(id, std::string(bytes));
     if (bytes == "pause") pause = pauseCurrentPeer();
     return "re:" + std::string(bytes);
@@ -202,7 +203,8 @@ TEST_F(PortWireTest, StaleSocketIsReplacedButLiveOneIsNotStolen) {
   EXPECT_EQ(peer.readReply(), "re:fresh");
 
   // Our own second listener under the same name is refused; the first keeps its socket.
-  auto second = service->createLocal(kName, [](std::int32_t, std::string_view) { return ""; });
+  auto second =
+      service->createLocal(kWirePortName, [](std::int32_t, std::string_view) { return ""; });
   EXPECT_EQ(second.status, CreateStatus::NameInUse);
   EXPECT_EQ(second.port, nullptr);
   RawPeer again(socketPath());
@@ -219,7 +221,8 @@ TEST_F(PortWireTest, ForeignLiveListenerIsNotStolen) {
   // A listener that does not know our lock file (another implementation of the peer).
   RawListener live(socketPath(), true);
   ASSERT_TRUE(live.ok());
-  auto created = service->createLocal(kName, [](std::int32_t, std::string_view) { return ""; });
+  auto created =
+      service->createLocal(kWirePortName, [](std::int32_t, std::string_view) { return ""; });
   EXPECT_EQ(created.status, CreateStatus::NameInUse) << created.detail;
   RawPeer peer(socketPath());
   EXPECT_TRUE(peer.connected());  // still the foreign listener's socket
@@ -227,7 +230,8 @@ TEST_F(PortWireTest, ForeignLiveListenerIsNotStolen) {
 
 TEST_F(PortWireTest, NonSocketFileAtTheNameIsLeftAlone) {
   { std::ofstream(socketPath()) << "precious"; }
-  auto created = service->createLocal(kName, [](std::int32_t, std::string_view) { return ""; });
+  auto created =
+      service->createLocal(kWirePortName, [](std::int32_t, std::string_view) { return ""; });
   EXPECT_EQ(created.status, CreateStatus::SystemError);
   std::ifstream in(socketPath());
   std::string text;
@@ -296,12 +300,13 @@ TEST(PortFolder, UnsafeFoldersAreRefused) {
     SCOPED_TRACE(path.string());
     EXPECT_NE(port_directory::prepare(path), "");
     auto service = makeUnixMessagePortService(path);
-    auto created = service->createLocal(kName, [](std::int32_t, std::string_view) { return ""; });
+    auto created =
+        service->createLocal(kWirePortName, [](std::int32_t, std::string_view) { return ""; });
     EXPECT_EQ(created.status, CreateStatus::UnsafeDirectory);
     EXPECT_FALSE(created.detail.empty());
-    EXPECT_EQ(service->connectRemote(kName), nullptr);
+    EXPECT_EQ(service->connectRemote(kWirePortName), nullptr);
   }
-  EXPECT_FALSE(std::filesystem::exists(good / kName));
+  EXPECT_FALSE(std::filesystem::exists(good / kWirePortName));
 }
 
 TEST(PortFolder, RuntimeDirectoryElsePrivateTmpFolder) {

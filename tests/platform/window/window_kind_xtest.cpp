@@ -112,18 +112,16 @@ class WindowKindXTest : public ::testing::TestWithParam<bool> {
   std::vector<std::unique_ptr<QWidget>> widgets;
 };
 
-std::string managerName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "UnderOpenbox" : "WithoutManager";
-}
+using halvex::test::openboxCaseName;
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(X, WindowKindXTest, ::testing::Bool(), managerName);
+INSTANTIATE_TEST_SUITE_P(X, WindowKindXTest, ::testing::Bool(), openboxCaseName);
 
 // What only a window manager does: run under openbox alone.
 class ManagedWindowKindXTest : public WindowKindXTest {};
 
-INSTANTIATE_TEST_SUITE_P(X, ManagedWindowKindXTest, ::testing::Values(true), managerName);
+INSTANTIATE_TEST_SUITE_P(X, ManagedWindowKindXTest, ::testing::Values(true), openboxCaseName);
 
 TEST_P(WindowKindXTest, EachKindCarriesItsClassTypeTitleAndSkipStates) {
   for (const KindCase& expected : kKinds) {

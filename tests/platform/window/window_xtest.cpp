@@ -80,18 +80,16 @@ class WindowXTest : public ::testing::TestWithParam<bool> {
   Windows windows;
 };
 
-std::string managerName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "UnderOpenbox" : "WithoutManager";
-}
+using halvex::test::openboxCaseName;
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(X, WindowXTest, ::testing::Bool(), managerName);
+INSTANTIATE_TEST_SUITE_P(X, WindowXTest, ::testing::Bool(), openboxCaseName);
 
 // What only a window manager does: run under openbox alone.
 class ManagedWindowXTest : public WindowXTest {};
 
-INSTANTIATE_TEST_SUITE_P(X, ManagedWindowXTest, ::testing::Values(true), managerName);
+INSTANTIATE_TEST_SUITE_P(X, ManagedWindowXTest, ::testing::Values(true), openboxCaseName);
 
 TEST_P(WindowXTest, WindowNumberIsTheXWindowId) {
   PlatformWindow* window = windows.make(at(WindowLevel::Toolbar), {10, 10, 50, 50});
