@@ -1,8 +1,10 @@
 #include "little_window/hx_more_little_wc.h"
 
 #include <QGuiApplication>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <span>
 
 #include "kit/buttons/hx_clickable_image_view.h"
 #include "kit/categories/halvex_image.h"
@@ -97,6 +99,8 @@ void HXMoreLittleWC::windowDidLoad() {
   initUI();
   for (int slot = 0; slot < lw::kSlotCount; ++slot)
     frameSinks_[static_cast<std::size_t>(slot)] = view_->videoView(slot);
+  if (view_->videoSurface() && view_->videoView(0)->videoLayer()->drawsOnSharedSurface())
+    drawSurface_ = view_->videoSurface();
   if (services_.openArea) area_ = services_.openArea();
   if (services_.useDisplayLink) {
     displayLink_ =
@@ -352,13 +356,22 @@ void HXMoreLittleWC::_doSomethingRepeat() {
   bool news = false;
   for (HXVideoView* sink : frameSinks_) news = news || (sink && sink->videoLayer()->hasNews());
   unsigned turns = 0;
+  std::array<TCRenderLayer*, lw::kSlotCount> turnLayers{};
+  std::size_t turnCount = 0;
   if (news && windowPacer_.mayDraw(now, true, HXVideoView::kFrameRate, true, tickSlackSeconds_)) {
     for (int slot = 0; slot < lw::kSlotCount; ++slot) {
       HXVideoView* sink = frameSinks_[static_cast<std::size_t>(slot)];
-      if (sink && sink->videoLayer()->takeDrawTurn(now, tickSlackSeconds_)) turns |= 1u << slot;
+      if (sink && sink->videoLayer()->takeDrawTurn(now, tickSlackSeconds_)) {
+        turns |= 1u << slot;
+        turnLayers[turnCount++] = sink->videoLayer();
+      }
     }
   }
-  if (turns != 0) {
+  // On the window's surface the tiles are drawn on its GL thread, all in one pass, and the main
+  // thread only paints the finished picture.
+  if (drawSurface_ && turnCount != 0) {
+    drawSurface_->requestDraw(std::span<TCRenderLayer* const>(turnLayers.data(), turnCount));
+  } else if (turns != 0) {
     halvex::platform::RunLoop::post([self = self_, turns] {
       if (*self) (*self)->drawTiles(turns);
     });

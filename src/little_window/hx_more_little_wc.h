@@ -20,6 +20,7 @@
 
 class HXClickableImageView;
 class HXVideoView;
+class VideoSurface;
 
 namespace halvex::platform {
 class DisplayLink;
@@ -122,7 +123,8 @@ class HXMoreLittleWC : public LittleWindowTarget {
   void applyLayout(halvex::little_window::MoreLittleLayoutType type);
   void windowDidUpdate();
   void _doSomethingRepeat();
-  // Main thread: the tiles in `tiles` (bit i for slot i) draw their latest frame.
+  // Main thread: the tiles in `tiles` (bit i for slot i) draw their latest frame (without the
+  // window's GL surface: each tile's own).
   void drawTiles(unsigned tiles);
   // At a show, with no tick running: a removed or replaced area gives way to the key's new one.
   void refreshArea();
@@ -165,6 +167,9 @@ class HXMoreLittleWC : public LittleWindowTarget {
   // The tiles the tick hands frames to: set when the window is built, before the link can run,
   // and never changed after; the tiles live until the controller has stopped the link.
   std::array<HXVideoView*, halvex::little_window::kSlotCount> frameSinks_{};
+  // The window's GL surface the tiles draw on, asked for draws by the tick directly (set with
+  // frameSinks_, and as long-lived); none without OpenGL, where the main thread is asked.
+  VideoSurface* drawSurface_ = nullptr;
   // Shared with blocks posted by the tick: cleared when the controller goes.
   std::shared_ptr<HXMoreLittleWC*> self_;
 

@@ -163,12 +163,17 @@ void TCRenderLayer::setMirrored(bool mirrored) {
   if (mirrored_ == mirrored) return;
   mirrored_ = mirrored;
   std::lock_guard lock(frameMutex_);
+  drawMirrored_ = mirrored;
   redrawWanted_ = true;
+}
+
+bool TCRenderLayer::hasNewsLocked() const {
+  return pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
 }
 
 bool TCRenderLayer::hasNews() const {
   std::lock_guard lock(frameMutex_);
-  return started_ && pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
+  return started_ && hasNewsLocked();
 }
 
 bool TCRenderLayer::takeDrawTurn(double now, double slack) {
@@ -177,8 +182,7 @@ bool TCRenderLayer::takeDrawTurn(double now, double slack) {
   halvex::little_window::FrameSize target;
   {
     std::lock_guard lock(frameMutex_);
-    const bool hasNews = pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
-    if (!pacer_.mayDraw(now, started_, frameRate_, hasNews, slack)) return false;
+    if (!pacer_.mayDraw(now, started_, frameRate_, hasNewsLocked(), slack)) return false;
     redrawWanted_ = false;
     frame = pending_;
     serial = frameSerial_;
@@ -252,12 +256,16 @@ void TCRenderLayer::drawInto(const QRect& viewport) {
                     static_cast<unsigned>(viewport.height()));
   halvex::little_window::VideoFrame frame;
   std::uint64_t serial;
+  bool mirrored;
+  bool content;
   {
     std::lock_guard lock(frameMutex_);
     // On the window's surface, which redraws for every tile whose turn comes, a tile shows the
     // frame of its own last turn, so it keeps its pace. A surface of its own draws the latest.
     frame = shared_ ? turnFrame_ : pending_;
     serial = shared_ ? turnSerial_ : frameSerial_;
+    mirrored = drawMirrored_;
+    content = scaleAsContent_;
   }
   if (!frame.buffer) {
     // Nothing handed over yet: black, and no draw attempted.
@@ -266,7 +274,7 @@ void TCRenderLayer::drawInto(const QRect& viewport) {
     return;
   }
   HXRender::RenderFrame descriptor;
-  descriptor.mirror = mirrored_;
+  descriptor.mirror = mirrored;
   descriptor.width = frame.width > 0 ? static_cast<std::uint32_t>(frame.width) : 0;
   descriptor.height = frame.height > 0 ? static_cast<std::uint32_t>(frame.height) : 0;
   // The turn's low 16 bits: one outside 0..3 is named in the renderer's line and drawn upright.
@@ -275,7 +283,7 @@ void TCRenderLayer::drawInto(const QRect& viewport) {
   descriptor.length = frame.length;
   // A frame already in the textures (the surface redrawn for another tile) is drawn from them.
   const bool upload = serial != uploadedSerial_;
-  if (render_->draw(&descriptor, isContent_, upload)) {
+  if (render_->draw(&descriptor, content, upload)) {
     if (upload) ++drawnFrames_;
     uploadedSerial_ = serial;
   } else {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,10 +24,11 @@ class VideoSurface;
 // Threads: the widget is the main thread's. inputFrame() and takeDrawTurn() are called on the
 // reader's thread and touch only the frame slot and the pacing state, under `frameMutex_`; the
 // draw copies the slot's frame reference under the same lock and uploads after releasing it, so
-// the reader never waits for a draw.
+// the reader never waits for a draw. The draw runs on the thread of the surface it draws on: the
+// main thread for a surface of its own, the window surface's GL thread on the shared one.
 //
 // On the window's shared surface a draw turn also scales the frame down to the size the tile
-// shows (on the reader's thread, outside the lock), so the main thread uploads and the rasteriser
+// shows (on the reader's thread, outside the lock), so the GL thread uploads and the rasteriser
 // samples a picture of the tile's size rather than the whole frame.
 //
 // The GL surface is a child of its own, made at the first show and only where the windowing system
@@ -46,7 +48,8 @@ class TCRenderLayer : public QWidget {
   bool takeDrawTurn(double now, double slack);
   // Any thread: started, with a frame not yet drawn or a redraw wanted.
   bool hasNews() const;
-  // Main thread: draws the latest frame at the next paint.
+  // Main thread: draws the latest frame at the next paint (on the shared surface, from any
+  // thread, VideoSurface::requestDraw() does the same for several layers at once).
   void requestDraw();
 
   void startRendering();
@@ -62,10 +65,10 @@ class TCRenderLayer : public QWidget {
   // The frame the next draw shows (any thread).
   halvex::little_window::VideoFrame latestFrame();
 
-  // What the last draw did (tests and diagnostics).
+  // What the last draw did (any thread; tests and diagnostics).
   bool rendererFailed() const { return rendererFailed_; }
   std::uint64_t drawnFrames() const { return drawnFrames_; }
-  // Draw requests that reached this layer (tests and the benchmark).
+  // Calls of requestDraw() (tests).
   std::uint64_t drawRequests() const { return drawRequests_; }
   // Draws now and returns the picture; a null image without a GL surface.
   QImage grabFramebuffer();
@@ -78,10 +81,12 @@ class TCRenderLayer : public QWidget {
   // Whether the platform has OpenGL for the tiles (not the offscreen platform of widget tests).
   static bool platformOffersOpenGL();
 
-  // For the surface the layer draws on, with its context current: draws the latest frame into
-  // `viewport` (device pixels, rows from the bottom), uploading it only when it is new.
+  // For the surface the layer draws on, on its drawing thread with its context current: draws the
+  // latest frame into `viewport` (device pixels, rows from the bottom), uploading it only when it
+  // is new.
   void drawInto(const QRect& viewport);
-  // With the surface's context current: drops the renderer (a new one comes at the next draw).
+  // The same thread, with the surface's context current: drops the renderer (a new one comes at
+  // the next draw).
   void releaseRenderer();
   // The shared surface is being destroyed.
   void sharedSurfaceGone() { shared_ = nullptr; }
@@ -97,13 +102,15 @@ class TCRenderLayer : public QWidget {
   void paintGL();
   // Main thread: the size frames are scaled to follows the layer's size on the window's surface.
   void updateScaleView();
+  // With frameMutex_ held: a frame not yet taken for a draw turn, or a redraw wanted.
+  bool hasNewsLocked() const;
 
   QOpenGLWidget* surface_ = nullptr;  // a surface of its own (made at the first show), or
   VideoSurface* shared_ = nullptr;    // the window's
   bool ownSurfaceRefused_ = false;    // no OpenGL on this platform
 
   // Guarded by frameMutex_: the frame is written by the reader's thread and read by the draw; the
-  // pacing state is the reader's, the flags are set by the main thread.
+  // pacing state is the reader's, the flags and the placement are set by the main thread.
   mutable std::mutex frameMutex_;
   halvex::little_window::VideoFrame pending_;
   std::uint64_t frameSerial_ = 0;
@@ -113,19 +120,23 @@ class TCRenderLayer : public QWidget {
   // The tile's size in device pixels and its placement, which the scaled size follows; set by
   // the main thread (an empty size: frames are drawn as they come).
   QSize scaleView_;
-  bool scaleAsContent_ = false;
+  bool scaleAsContent_ = false;  // also how the draw places the picture
+  bool drawMirrored_ = false;
   bool started_ = false;
   int frameRate_ = 30;
   halvex::little_window::RenderPacer pacer_;
   // The thread that takes the draw turns alone: the buffers of the scaled frames.
   halvex::little_window::FramePool scaledPool_{0};
 
-  // Main thread only.
+  // The drawing thread's (see above): the renderer and what its textures hold.
   std::unique_ptr<HXRender::OpenGLRender> render_;
-  bool rendererFailed_ = false;
+  std::uint64_t uploadedSerial_ = 0;
+  // Written by the drawing thread, read by any.
+  std::atomic<bool> rendererFailed_ = false;
+  std::atomic<std::uint64_t> drawnFrames_ = 0;
+
+  // Main thread only.
   bool isContent_ = false;
   bool mirrored_ = false;
-  std::uint64_t drawnFrames_ = 0;
-  std::uint64_t uploadedSerial_ = 0;  // the frame the renderer's textures hold
   std::uint64_t drawRequests_ = 0;
 };

@@ -5,21 +5,36 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "little_window/render/tc_render_layer.h"
+#include "platform/gl/offscreen_gl_thread.h"
+
+using halvex::platform::OffscreenGLTarget;
 
 namespace {
 const QColor kWindowColour(0x10, 0x10, 0x1F);
+// How long a paint after a new layout waits for the tiles drawn at their new places. The first
+// draw in a new context compiles the shaders; a pass later than this repaints when it ends.
+constexpr std::chrono::milliseconds kLayoutWait(200);
 }  // namespace
+
+bool VideoSurface::Scene::anyShown() const {
+  return std::any_of(tiles.begin(), tiles.end(),
+                     [](const Tile& tile) { return !tile.area.isEmpty(); });
+}
 
 VideoSurface::VideoSurface(QWidget* window) : QWidget(window) {
   setAttribute(Qt::WA_TransparentForMouseEvents);  // presses move the window
   setAttribute(Qt::WA_OpaquePaintEvent);           // the picture covers every pixel
+  if (TCRenderLayer::platformOffersOpenGL())
+    gl_ = std::make_unique<halvex::platform::OffscreenGLThread>();
 }
 
 VideoSurface::~VideoSurface() {
   releaseGL();
+  gl_.reset();  // no draw runs from here on
   for (TCRenderLayer* layer : layers_) layer->sharedSurfaceGone();
 }
 
@@ -28,63 +43,111 @@ void VideoSurface::attach(TCRenderLayer* layer) {
 }
 
 void VideoSurface::detach(TCRenderLayer* layer) {
-  if (target_.makeCurrent()) {
-    layer->releaseRenderer();
-    target_.doneCurrent();
-  }
   layers_.erase(std::remove(layers_.begin(), layers_.end(), layer), layers_.end());
-}
-
-void VideoSurface::releaseRenderers() {
-  for (TCRenderLayer* layer : layers_) layer->releaseRenderer();
+  {
+    std::lock_guard lock(stateMutex_);
+    std::erase_if(scene_.tiles, [layer](const Tile& tile) { return tile.layer == layer; });
+    std::erase(pending_, layer);
+  }
+  // Waits for a pass that may be drawing the layer; no later one sees it.
+  if (gl_) {
+    gl_->runAndWait([layer](OffscreenGLTarget& target) {
+      if (!target.makeCurrent()) return;
+      layer->releaseRenderer();
+      target.doneCurrent();
+    });
+  }
 }
 
 void VideoSurface::releaseGL() {
-  if (target_.makeCurrent()) {
-    releaseRenderers();
-    target_.doneCurrent();
-  }
-  target_.release();
-  // The picture stays: a repaint before the next draw shows the last frames, not black.
+  if (!gl_) return;
+  gl_->release([layers = layers_](OffscreenGLTarget&) {
+    for (TCRenderLayer* layer : layers) layer->releaseRenderer();
+  });
+  // The next paint hands the scene over again, with a new surface to draw on. The picture stays:
+  // a repaint before the next draw shows the last frames, not black.
+  publishedValid_ = false;
 }
 
 QRect VideoSurface::layerArea(const TCRenderLayer* layer) const {
   return QRect(layer->mapTo(parentWidget(), QPoint(0, 0)) - pos(), layer->size());
 }
 
-void VideoSurface::requestDraw(TCRenderLayer* layer) {
-  const QRect area = layerArea(layer).intersected(rect());
-  if (area.isEmpty()) return;
-  stale_ |= area;
-  update(area);
+VideoSurface::Scene VideoSurface::currentScene() const {
+  Scene scene;
+  scene.ratio = devicePixelRatioF();
+  scene.pixels = QSize(static_cast<int>(std::ceil(width() * scene.ratio)),
+                       static_cast<int>(std::ceil(height() * scene.ratio)));
+  for (TCRenderLayer* layer : layers_) {
+    Tile tile{layer, QRect(), QRect()};
+    const QRect area = layerArea(layer);
+    if (layer->isVisibleTo(parentWidget()) && !area.isEmpty() && rect().intersects(area)) {
+      const auto device = [&](qreal value) { return static_cast<int>(value * scene.ratio); };
+      tile.area =
+          QRect(device(area.x()), device(area.y()), device(area.width()), device(area.height()));
+      // GL counts rows from the bottom.
+      tile.viewport = QRect(tile.area.x(), scene.pixels.height() - device(area.y() + area.height()),
+                            tile.area.width(), tile.area.height());
+    }
+    scene.tiles.push_back(tile);
+  }
+  return scene;
 }
 
-std::vector<QRect> VideoSurface::shownAreas() const {
-  std::vector<QRect> areas;
-  for (const TCRenderLayer* layer : layers_)
-    areas.push_back(layer->isVisibleTo(parentWidget()) ? layerArea(layer) : QRect());
-  return areas;
+void VideoSurface::requestDraw(std::span<TCRenderLayer* const> layers) {
+  std::lock_guard lock(stateMutex_);
+  for (TCRenderLayer* layer : layers) {
+    // A layer not shown is drawn when a layout shows it, from the frame of its last turn.
+    const auto tile = std::find_if(scene_.tiles.begin(), scene_.tiles.end(),
+                                   [layer](const Tile& each) { return each.layer == layer; });
+    if (tile == scene_.tiles.end() || tile->area.isEmpty()) continue;
+    if (std::find(pending_.begin(), pending_.end(), layer) == pending_.end())
+      pending_.push_back(layer);
+  }
+  if (!pending_.empty()) queuePassLocked();
+}
+
+void VideoSurface::queuePassLocked() {
+  if (passQueued_ || !gl_) return;
+  passQueued_ = true;
+  gl_->post([this](OffscreenGLTarget& target) { drawPass(target); });
+}
+
+void VideoSurface::publish(Scene scene) {
+  published_ = scene;
+  publishedValid_ = true;
+  const bool shown = scene.anyShown();
+  {
+    std::lock_guard lock(stateMutex_);
+    scene_ = std::move(scene);
+    ++sceneSerial_;
+    pending_.clear();
+    fullRedraw_ = shown;
+  }
+  // No tile shows video (a window of names and state texts): no context is made for nothing, and
+  // none without OpenGL; the tiles paint over what is beneath them.
+  if (!shown || !gl_ || !gl_->prepareSurface()) {
+    std::lock_guard lock(pictureMutex_);
+    picture_ = QImage(published_.pixels, QImage::Format_RGB32);
+    picture_.fill(shown ? QColor(Qt::black) : kWindowColour);
+    return;
+  }
+  gl_->runAndWait([this](OffscreenGLTarget& target) { drawPass(target); }, kLayoutWait);
+}
+
+void VideoSurface::surfaceWanted() {
+  publishedValid_ = false;
+  update();
 }
 
 void VideoSurface::paintEvent(QPaintEvent* event) {
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
-                     static_cast<int>(std::ceil(height() * ratio)));
-  // Tiles moved, shown or hidden since the last picture (a new layout), or a new size: the
-  // whole picture is drawn again, not only the tiles with a new frame.
-  std::vector<QRect> areas = shownAreas();
-  if (picture_.size() != pixels || areas != drawnAreas_) stale_ = rect();
-  if (!stale_.isEmpty()) {
-    // Every tile is drawn (those without a new frame from their textures); what is read back
-    // is what changed and what this paint shows.
-    const QRect dirty = (stale_ | event->rect()).intersected(rect());
-    stale_ = QRect();
-    drawnAreas_ = std::move(areas);
-    drawPicture(QRect(static_cast<int>(dirty.x() * ratio), static_cast<int>(dirty.y() * ratio),
-                      static_cast<int>(std::ceil(dirty.width() * ratio)),
-                      static_cast<int>(std::ceil(dirty.height() * ratio))));
-  }
+  // Tiles moved, shown or hidden since the last picture (a new layout), or a new size: the whole
+  // picture is drawn again, not only the tiles with a new frame.
+  Scene scene = currentScene();
+  if (!publishedValid_ || scene != published_) publish(std::move(scene));
+  const qreal ratio = published_.ratio;
   QPainter painter(this);
+  std::lock_guard lock(pictureMutex_);
   if (picture_.isNull()) {
     painter.fillRect(event->rect(), Qt::black);
     return;
@@ -94,45 +157,83 @@ void VideoSurface::paintEvent(QPaintEvent* event) {
       QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
 }
 
-void VideoSurface::drawPicture(const QRect& dirty) {
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
-                     static_cast<int>(std::ceil(height() * ratio)));
-  const bool anyShown = std::any_of(drawnAreas_.begin(), drawnAreas_.end(),
-                                    [](const QRect& area) { return !area.isEmpty(); });
-  // No tile shows video (a window of names and state texts): no context is made for nothing, and
-  // none without OpenGL; the tiles paint over what is beneath them.
-  if (!anyShown || !target_.begin(pixels)) {
-    picture_ = QImage(pixels, QImage::Format_RGB32);
-    picture_.fill(anyShown ? QColor(Qt::black) : kWindowColour);
+void VideoSurface::drawPass(OffscreenGLTarget& target) {
+  Scene scene;
+  std::vector<TCRenderLayer*> pending;
+  bool full = false;
+  std::uint64_t serial = 0;
+  {
+    std::lock_guard lock(stateMutex_);
+    passQueued_ = false;
+    scene = scene_;
+    pending.swap(pending_);
+    full = fullRedraw_;
+    fullRedraw_ = false;
+    serial = sceneSerial_;
+  }
+  const auto asked = [&pending](const Tile& tile) {
+    return std::find(pending.begin(), pending.end(), tile.layer) != pending.end();
+  };
+  const bool anyAsked = std::any_of(scene.tiles.begin(), scene.tiles.end(), [&](const Tile& tile) {
+    return !tile.area.isEmpty() && (full || asked(tile));
+  });
+  if (!anyAsked) return;
+  if (!target.begin(scene.pixels)) {
+    // The surface went with the last release: the main thread makes a new one and asks for the
+    // whole picture again, which draws what was asked here too.
+    if (!target.hasSurface()) {
+      QMetaObject::invokeMethod(
+          this, [this] { surfaceWanted(); }, Qt::QueuedConnection);
+    } else if (full) {
+      // No OpenGL after all: the tiles stay black.
+      std::lock_guard lock(pictureMutex_);
+      picture_ = QImage(scene.pixels, QImage::Format_RGB32);
+      picture_.fill(Qt::black);
+    }
     return;
   }
-  if (target_.contextSerial() != contextSerial_) {
-    // A new context: every layer makes a new renderer in it.
-    releaseRenderers();
-    contextSerial_ = target_.contextSerial();
+  if (target.contextSerial() != contextSerial_) {
+    // A new context: every layer makes a new renderer in it, and every tile is drawn.
+    for (const Tile& tile : scene.tiles) tile.layer->releaseRenderer();
+    contextSerial_ = target.contextSerial();
+    full = true;
   }
+  const QRect whole(QPoint(0, 0), scene.pixels);
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-  gl->glViewport(0, 0, pixels.width(), pixels.height());
-  // Between and around the tiles: the window's own colour.
-  gl->glDisable(GL_SCISSOR_TEST);
-  gl->glClearColor(kWindowColour.redF(), kWindowColour.greenF(), kWindowColour.blueF(), 1);
-  gl->glClear(GL_COLOR_BUFFER_BIT);
-  for (TCRenderLayer* layer : layers_) {
-    if (!layer->isVisibleTo(parentWidget())) continue;
-    const QRect area = layerArea(layer);
-    if (area.isEmpty() || !rect().intersects(area)) continue;
-    // GL counts rows from the bottom.
-    const QRect viewport(static_cast<int>(area.x() * ratio),
-                         pixels.height() - static_cast<int>((area.y() + area.height()) * ratio),
-                         static_cast<int>(area.width() * ratio),
-                         static_cast<int>(area.height() * ratio));
+  gl->glViewport(0, 0, whole.width(), whole.height());
+  QRect dirty;
+  if (full) {
+    // Between and around the tiles: the window's own colour.
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glClearColor(kWindowColour.redF(), kWindowColour.greenF(), kWindowColour.blueF(), 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    dirty = whole;
+  }
+  // The tiles not asked for keep what the framebuffer holds of them.
+  for (const Tile& tile : scene.tiles) {
+    if (tile.area.isEmpty() || !whole.intersects(tile.area) || !(full || asked(tile))) continue;
     gl->glEnable(GL_SCISSOR_TEST);
-    gl->glScissor(viewport.x(), viewport.y(), viewport.width(), viewport.height());
-    layer->drawInto(viewport);
+    gl->glScissor(tile.viewport.x(), tile.viewport.y(), tile.viewport.width(),
+                  tile.viewport.height());
+    tile.layer->drawInto(tile.viewport);
+    dirty |= tile.area.intersected(whole);
   }
   gl->glDisable(GL_SCISSOR_TEST);
-  target_.readInto(picture_, dirty);
-  target_.doneCurrent();
+  target.read(dirty);
+  target.doneCurrent();
+  {
+    std::lock_guard pictureLock(pictureMutex_);
+    {
+      // A newer layout is drawn whole by a pass of its own, or painted without video.
+      std::lock_guard stateLock(stateMutex_);
+      if (serial != sceneSerial_) return;
+    }
+    target.copyInto(picture_);
+  }
   ++glDraws_;
+  const QRect area =
+      QRectF(QRectF(dirty).topLeft() / scene.ratio, QSizeF(dirty.size()) / scene.ratio)
+          .toAlignedRect();
+  QMetaObject::invokeMethod(
+      this, [this, area] { update(area); }, Qt::QueuedConnection);
 }

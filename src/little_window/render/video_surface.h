@@ -2,11 +2,17 @@
 
 #include <QImage>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <vector>
 
-#include "platform/gl/offscreen_gl_target.h"
-
+namespace halvex::platform {
+class OffscreenGLThread;
+class OffscreenGLTarget;
+}  // namespace halvex::platform
 class TCRenderLayer;
 
 // One GL drawing for a whole window of video tiles: it lies beneath the tiles, and each tile's
@@ -14,48 +20,90 @@ class TCRenderLayer;
 // the window has one context and one framebuffer for all its tiles. The tiles paint nothing
 // where their video shows.
 //
-// The drawing is offscreen and read back into a picture this widget paints like any other, so
-// the window stays a raster window: a new frame repaints only its tile's rectangle, instead of
-// the toolkit composing the whole window through OpenGL at every pass. The picture is drawn
-// again only when a tile asks for it (requestDraw); any other repaint (a label changing above
-// the video, an expose) paints the picture it has.
+// The drawing is offscreen, on a GL thread of the surface's own, and read back into a picture
+// this widget paints like any other, so the window stays a raster window and its main thread
+// only paints: a new frame costs the main thread the repaint of its tile's rectangle, and nothing
+// composes the whole window through OpenGL. A tile's new frame is drawn when it is asked for
+// (requestDraw(), from the thread that paces the tiles); any other repaint (a label changing
+// above the video, an expose) paints the picture there is. A new layout (tiles moved, shown or
+// hidden, a new size) has every tile drawn again at its new place before it is painted.
 //
-// Main thread only.
+// Threads: the widget is the main thread's; requestDraw() may be called from any thread. The
+// scene (where each layer draws) is written by the main thread and read by the GL thread, and
+// the draw requests are written by any thread and taken by the GL thread, under `stateMutex_`.
+// The picture is written by the GL thread and painted by the main thread under `pictureMutex_`.
 class VideoSurface : public QWidget {
  public:
   explicit VideoSurface(QWidget* window);
   ~VideoSurface() override;
 
-  // The layers that draw here (they detach themselves when they go).
+  // Main thread: the layers that draw here (they detach themselves when they go).
   void attach(TCRenderLayer* layer);
   void detach(TCRenderLayer* layer);
 
-  // A layer has a new frame to show: its rectangle is drawn again at the next paint.
-  void requestDraw(TCRenderLayer* layer);
+  // Any thread: these layers have a new frame to show; their rectangles are drawn again on the
+  // GL thread, and repainted once the picture holds them.
+  void requestDraw(std::span<TCRenderLayer* const> layers);
+  void requestDraw(TCRenderLayer* layer) {
+    requestDraw(std::span<TCRenderLayer* const>(&layer, 1));
+  }
 
-  // Gives the context, its framebuffer and the renderers' textures back (the window hides);
-  // they are made again at the next draw.
+  // Main thread: gives the context, its framebuffer and the renderers' textures back (the window
+  // hides); they are made again at the next draw.
   void releaseGL();
 
-  // Pictures drawn with OpenGL (tests and diagnostics).
+  // Pictures drawn with OpenGL (any thread; tests and diagnostics).
   std::uint64_t glDraws() const { return glDraws_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void releaseRenderers();
-  QRect layerArea(const TCRenderLayer* layer) const;
-  // Each layer's rectangle, empty for one not shown.
-  std::vector<QRect> shownAreas() const;
-  // Draws every shown layer offscreen and reads `dirty` (device pixels) into the picture.
-  void drawPicture(const QRect& dirty);
+  // Where each attached layer draws, in device pixels: `area` from the top-left (empty for a
+  // layer not shown), `viewport` the same in GL's rows from the bottom.
+  struct Tile {
+    TCRenderLayer* layer = nullptr;
+    QRect area;
+    QRect viewport;
+    bool operator==(const Tile&) const = default;
+  };
+  struct Scene {
+    QSize pixels;
+    qreal ratio = 1;
+    std::vector<Tile> tiles;
+    bool anyShown() const;
+    bool operator==(const Scene&) const = default;
+  };
 
+  Scene currentScene() const;  // main thread
+  QRect layerArea(const TCRenderLayer* layer) const;
+  // Main thread: a new scene for the GL thread, drawn whole before the paint goes on.
+  void publish(Scene scene);
+  // Main thread: the GL thread found no surface to draw on.
+  void surfaceWanted();
+  // GL thread: draws what was asked for and hands the picture over.
+  void drawPass(halvex::platform::OffscreenGLTarget& target);
+  void queuePassLocked();
+
+  // The main thread's.
+  std::unique_ptr<halvex::platform::OffscreenGLThread> gl_;  // none without OpenGL
   std::vector<TCRenderLayer*> layers_;
-  halvex::platform::OffscreenGLTarget target_;
-  std::uint64_t contextSerial_ = 0;  // the context the layers' renderers were made in
-  QImage picture_;                   // the last read-back, in device pixels
-  QRect stale_;                      // widget coordinates the next paint draws again
-  std::vector<QRect> drawnAreas_;    // shownAreas() when the picture was last drawn
-  std::uint64_t glDraws_ = 0;
+  Scene published_;  // the last scene handed to the GL thread
+  bool publishedValid_ = false;
+
+  // Guarded by stateMutex_.
+  std::mutex stateMutex_;
+  Scene scene_;
+  std::uint64_t sceneSerial_ = 0;
+  std::vector<TCRenderLayer*> pending_;  // layers with a new frame to draw
+  bool fullRedraw_ = false;              // every shown layer is drawn, the picture read whole
+  bool passQueued_ = false;
+
+  // Guarded by pictureMutex_: the last read-back, in device pixels.
+  std::mutex pictureMutex_;
+  QImage picture_;
+
+  // The GL thread's: the context the layers' renderers were made in.
+  std::uint64_t contextSerial_ = 0;
+  std::atomic<std::uint64_t> glDraws_ = 0;
 };
