@@ -93,10 +93,49 @@ QRectF HXCornerView::getSignImg2FrameConvertedToView(const QWidget* view) const 
   return QRectF(origin, own.size());
 }
 
+HXCornerView::PictureKey HXCornerView::pictureKey() const {
+  PictureKey key;
+  key.size = size();
+  key.ratio = devicePixelRatioF();
+  key.hasBackground = backgroundColor_.isValid();
+  key.background = backgroundColor_.rgba();
+  key.text = textString_;
+  key.textColor = textColor_.rgba();
+  key.textFontSize = textFontSize_;
+  key.textAlignment = textAlignment_;
+  key.cornerRadius = cornerRadius_;
+  key.corners[0] = corners_.leftTop;
+  key.corners[1] = corners_.leftBottom;
+  key.corners[2] = corners_.rightTop;
+  key.corners[3] = corners_.rightBottom;
+  key.image = signImg_.cacheKey();
+  key.image2 = signImg2_.cacheKey();
+  key.imgHidden = isImgHidden_;
+  key.img2Hidden = isImg2Hidden_;
+  key.inset = contentLeftRightInset_;
+  key.imageGap = tapOfImageBetweenText_;
+  key.textRaise = tapOfBottomBetweenText_;
+  key.alpha = alphaValue_;
+  return key;
+}
+
 void HXCornerView::paintEvent(QPaintEvent*) {
   // The set-up alpha holds only until the first pass.
   alphaValue_ = 1.0;
+  const PictureKey key = pictureKey();
+  if (picture_.isNull() || !(key == pictureKey_)) {
+    picture_ = QImage((QSizeF(size()) * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(key.ratio);
+    picture_.fill(Qt::transparent);
+    QPainter label(&picture_);
+    paintLabel(label);
+    pictureKey_ = key;
+  }
   QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), picture_);
+}
+
+void HXCornerView::paintLabel(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(alphaValue_);
   if (backgroundColor_.isValid()) {

@@ -88,6 +88,33 @@ class HXCornerView : public QWidget {
   void storeSignImg2(const QImage& image);
   void storeIsImg2Hidden(bool hidden);
 
+  // Everything the label's picture depends on: the picture is drawn again only when it changes.
+  // Over a video the label is painted at every new frame, and laying its text out each time
+  // cost more than the rest of the repaint.
+  struct PictureKey {
+    QSize size;
+    qreal ratio = 0;
+    QRgb background = 0;
+    bool hasBackground = false;
+    QString text;
+    QRgb textColor = 0;
+    qreal textFontSize = 0;
+    qreal textAlignment = 0;
+    qreal cornerRadius = 0;
+    bool corners[4] = {};
+    qint64 image = 0;
+    qint64 image2 = 0;
+    bool imgHidden = false;
+    bool img2Hidden = false;
+    qint64 inset = 0;
+    qreal imageGap = 0;
+    qreal textRaise = 0;
+    qreal alpha = 0;
+    bool operator==(const PictureKey&) const = default;
+  };
+  PictureKey pictureKey() const;
+  void paintLabel(QPainter& painter);
+
   QColor backgroundColor_;
   QString textString_;
   QColor textColor_ = Qt::white;
@@ -104,4 +131,6 @@ class HXCornerView : public QWidget {
   qreal tapOfBottomBetweenText_ = 1.0;
   bool isImgHidden_ = false;
   bool isImg2Hidden_ = false;
+  PictureKey pictureKey_;
+  QImage picture_;  // the label as last drawn, transparent around it
 };

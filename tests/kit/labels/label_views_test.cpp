@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "kit/labels/hx_badge_view.h"
@@ -127,6 +128,48 @@ TEST(LabelViewsTest, CornerViewWidthFollowsItsImagesAndText) {
   tag.setIsImg2Hidden(true);
   EXPECT_EQ(tag.getSignImg2FrameConvertedToView(&tag), QRectF());
   EXPECT_EQ(tag.tag(), 177263213);
+}
+
+// The label keeps its last picture and paints it again while nothing it shows changes: each
+// change must still show, as a label given the new state from the start draws it.
+TEST(LabelViewsTest, CornerViewShowsEveryChangeAfterItWasDrawn) {
+  const auto setUp = [](HXCornerView& view) {
+    view.resize(120, 20);
+    view.setBackgroundColor(QColor(0, 0, 0, 153));
+    view.setCornerRadius(2.0);
+    view.setIsRoundedCornerRightTop(true);
+    view.setContentLeftRightInset(4);
+    view.setSignImg(solid(16, 16));
+    view.setTextString(QStringLiteral("Alice"));
+  };
+  struct Row {
+    const char* change;
+    std::function<void(HXCornerView&)> apply;
+  };
+  const Row rows[] = {
+      {"text", [](HXCornerView& v) { v.setTextString(QStringLiteral("Bob")); }},
+      {"text colour", [](HXCornerView& v) { v.setTextColor(Qt::yellow); }},
+      {"font size", [](HXCornerView& v) { v.setTextFontSize(16); }},
+      {"background", [](HXCornerView& v) { v.setBackgroundColor(Qt::blue); }},
+      {"corner", [](HXCornerView& v) { v.setIsRoundedCornerLeftBottom(true); }},
+      {"image", [](HXCornerView& v) { v.setSignImg(solid(10, 10)); }},
+      {"image hidden", [](HXCornerView& v) { v.setIsImgHidden(true); }},
+      {"inset", [](HXCornerView& v) { v.setContentLeftRightInset(20); }},
+      {"size", [](HXCornerView& v) { v.resize(60, 24); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.change);
+    HXCornerView drawnBefore;
+    setUp(drawnBefore);
+    const QImage before = drawnBefore.grab().toImage();
+    row.apply(drawnBefore);
+    HXCornerView fresh;
+    setUp(fresh);
+    row.apply(fresh);
+    const QImage after = drawnBefore.grab().toImage();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, fresh.grab().toImage());
+  }
 }
 
 TEST(LabelViewsTest, SecondImageFromAnotherThreadIsStoredOnTheMainThread) {
