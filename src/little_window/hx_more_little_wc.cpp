@@ -99,8 +99,13 @@ void HXMoreLittleWC::windowDidLoad() {
   initUI();
   for (int slot = 0; slot < lw::kSlotCount; ++slot)
     frameSinks_[static_cast<std::size_t>(slot)] = view_->videoView(slot);
-  if (view_->videoSurface() && view_->videoView(0)->videoLayer()->drawsOnSharedSurface())
+  if (view_->videoSurface() && view_->videoView(0)->videoLayer()->drawsOnSharedSurface()) {
     drawSurface_ = view_->videoSurface();
+    // New frames are read at the size their tiles draw them at, not copied whole.
+    reader_.setFrameTarget([sinks = frameSinks_](int slot, lw::FrameSize size, std::int32_t turn) {
+      return sinks[static_cast<std::size_t>(slot)]->videoLayer()->drawnSize(size, turn);
+    });
+  }
   if (services_.openArea) area_ = services_.openArea();
   if (services_.useDisplayLink) {
     displayLink_ =

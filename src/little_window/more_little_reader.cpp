@@ -5,6 +5,7 @@
 
 #include "little_window/area_fields.h"
 #include "little_window/frame_size.h"
+#include "little_window/render/frame_scaling.h"
 #include "platform/shm/video_area_layout.h"
 #include "shell/message/utf8.h"
 
@@ -35,7 +36,7 @@ void MoreLittleReader::resetDrawCounts() {
 
 std::uint64_t MoreLittleReader::frameAllocations() const {
   std::uint64_t total = 0;
-  for (const Slot& slot : slots_) total += slot.pool.allocations();
+  for (const Slot& slot : slots_) total += slot.pool.allocations() + slot.scaledPool.allocations();
   return total;
 }
 
@@ -79,11 +80,18 @@ void MoreLittleReader::readSlot(int index, std::uint8_t* area, SlotReport& repor
     const bool inRange =
         length >= 1 && static_cast<std::size_t>(length) <= layout::kMaxFrameBytes[i];
     if (slot.drawCount > kDroppedAfterStart && inRange) {
-      std::shared_ptr<FrameBuffer> buffer = slot.pool.acquire();
       const auto bytes = static_cast<std::size_t>(length);
-      // The one copy of the frame: exactly the length read above, never a second read of it.
-      std::memcpy(buffer->bytes.get(), area + layout::kFrameOffset[i], bytes);
-      report.frame = VideoFrame{std::move(buffer), bytes, size.width, size.height, rotation};
+      const std::uint8_t* frame = area + layout::kFrameOffset[i];
+      // The one read of the frame, of exactly the length read above, never a second one: scaled
+      // to the size its tile draws it at where it can be, else copied whole.
+      if (frameTarget_)
+        report.frame = scalePlanes(frame, bytes, size, rotation,
+                                   frameTarget_(index, size, rotation), slot.scaledPool);
+      if (!report.frame) {
+        std::shared_ptr<FrameBuffer> buffer = slot.pool.acquire();
+        std::memcpy(buffer->bytes.get(), frame, bytes);
+        report.frame = VideoFrame{std::move(buffer), bytes, size.width, size.height, rotation};
+      }
     } else {
       slot.lengthWarning.hit(now, emit_);
     }

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "little_window/frame_size.h"
 #include "little_window/repeat_limited_log.h"
 #include "little_window/video_frame.h"
 
@@ -55,6 +57,14 @@ class MoreLittleReader {
 
   explicit MoreLittleReader(RepeatLimitedLog::Emit write = emitToUiLog);
 
+  // The size slot `slot`'s tile shows a frame of `size` and `rotation` at (its own size when it
+  // draws frames as they come). Called on the ticking thread for each new frame.
+  using FrameTarget = std::function<FrameSize(int slot, FrameSize size, std::int32_t rotation)>;
+  // Set before the first tick. A new frame larger than its target is then read from the area
+  // straight into a buffer of the target's size, scaled: the one read of the frame, at the size
+  // it is drawn, in place of a copy of the whole frame.
+  void setFrameTarget(FrameTarget target) { frameTarget_ = std::move(target); }
+
   // One tick over `area` (`size` bytes; fewer than the area's end reads nothing). The area may be
   // changed by another process during the tick; `rotation` is written (0) when a slot's size is
   // not valid, as the writer expects.
@@ -74,6 +84,7 @@ class MoreLittleReader {
     // Saturates above kDroppedAfterStart: it only has to say whether a slot is warmed up.
     int drawCount = 0;
     FramePool pool;
+    FramePool scaledPool{0};  // buffers of the scaled frames, which are far smaller
     std::optional<SlotState> handedOn;
     RepeatLimitedLog lengthWarning;
     RepeatLimitedLog nameWarning;
@@ -82,6 +93,7 @@ class MoreLittleReader {
   void readSlot(int index, std::uint8_t* area, SlotReport& report, Clock::time_point now);
 
   RepeatLimitedLog::Emit emit_;
+  FrameTarget frameTarget_;
   std::array<Slot, kSlotCount> slots_;
   std::int32_t lastVideoCount_ = 0;
 };

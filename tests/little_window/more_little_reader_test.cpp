@@ -8,9 +8,11 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <tuple>
 
 #include "little_window/area_buffer.h"
 #include "little_window/frame_size.h"
+#include "little_window/render/frame_scaling.h"
 #include "little_window/video_area_writer.h"
 
 namespace layout = halvex::platform::video_area;
@@ -219,6 +221,60 @@ TEST_F(ReaderTest, WarmSlotsReuseTheirBuffers) {
     if (held.size() > 2) held.erase(held.begin());  // the tile and its renderer hold two at most
   }
   EXPECT_LE(reader.frameAllocations(), 3u);
+}
+
+// With a target size, a new frame larger than it is read from the area scaled, into a buffer of
+// the scaled size; anything that cannot be scaled is copied whole as before.
+TEST_F(ReaderTest, NewFramesAreReadAtTheSizeTheirTileDrawsThem) {
+  struct Row {
+    const char* what;
+    FrameSize target;
+    bool scaled;
+  };
+  const Row rows[] = {
+      {"smaller target", {160, 90}, true},
+      {"the frame's own size", {640, 360}, false},
+      {"odd target", {161, 90}, false},
+      {"larger target", {1280, 720}, false},
+  };
+  const auto source = halvex::little_window::colourBarsI420(640, 360, 7);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MoreLittleReader scaling([](int, const std::string&) {});
+    std::vector<std::tuple<int, FrameSize, std::int32_t>> asked;
+    scaling.setFrameTarget([&](int slot, FrameSize size, std::int32_t rotation) {
+      asked.emplace_back(slot, size, rotation);
+      return row.target;
+    });
+    writer.setVideoCount(3);
+    TickReport report;
+    for (int i = 0; i <= MoreLittleReader::kDroppedAfterStart; ++i) {
+      writer.writeFrame(2, source, 640, 360, 1);
+      report = scaling.tick(area.bytes, halvex::test::AreaBuffer::kSize, now);
+    }
+    ASSERT_TRUE(report.perSlot[2].frame);
+    const halvex::little_window::VideoFrame& frame = *report.perSlot[2].frame;
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), std::make_tuple(2, FrameSize{640, 360}, 1));
+    EXPECT_EQ(frame.rotation, 1);
+    if (row.scaled) {
+      // What scaling a whole copy gives, from the one read of the area.
+      auto copy = std::make_shared<halvex::little_window::FrameBuffer>(source.size());
+      std::memcpy(copy->bytes.get(), source.data(), source.size());
+      halvex::little_window::FramePool pool(0);
+      const halvex::little_window::VideoFrame expected =
+          halvex::little_window::scaleFrame({copy, source.size(), 640, 360, 1}, row.target, pool);
+      ASSERT_EQ(frame.width, 160);
+      ASSERT_EQ(frame.height, 90);
+      ASSERT_EQ(frame.length, expected.length);
+      EXPECT_EQ(std::memcmp(frame.data(), expected.data(), frame.length), 0);
+      EXPECT_LT(frame.buffer->capacity, source.size());
+    } else {
+      ASSERT_EQ(frame.width, 640);
+      ASSERT_EQ(frame.length, source.size());
+      EXPECT_EQ(std::memcmp(frame.data(), source.data(), source.size()), 0);
+    }
+  }
 }
 
 TEST(ReaderAreaTest, MissingOrShortAreaReadsNothing) {

@@ -40,30 +40,40 @@ FrameSize scaledFrameSize(std::int32_t width, std::int32_t height, std::int32_t 
 }
 
 VideoFrame scaleFrame(const VideoFrame& frame, FrameSize target, FramePool& pool) {
-  if (!frame.buffer || (target.width == frame.width && target.height == frame.height)) return frame;
-  if (frame.width <= 0 || frame.height <= 0 || frame.width % 2 != 0 || frame.height % 2 != 0 ||
+  if (!frame.buffer) return frame;
+  // The scaler reads every plane whole: only bytes the buffer holds.
+  const std::size_t held = std::min(frame.length, frame.buffer->capacity);
+  std::optional<VideoFrame> scaled = scalePlanes(
+      frame.data(), held, FrameSize{frame.width, frame.height}, frame.rotation, target, pool);
+  return scaled ? std::move(*scaled) : frame;
+}
+
+std::optional<VideoFrame> scalePlanes(const std::uint8_t* bytes, std::size_t length, FrameSize size,
+                                      std::int32_t rotation, FrameSize target, FramePool& pool) {
+  if (!bytes || target == size) return std::nullopt;
+  if (size.width <= 0 || size.height <= 0 || size.width % 2 != 0 || size.height % 2 != 0 ||
       target.width <= 0 || target.height <= 0 || target.width % 2 != 0 || target.height % 2 != 0 ||
-      target.width > frame.width || target.height > frame.height)
-    return frame;
-  const std::size_t luma = std::size_t(frame.width) * std::size_t(frame.height);
-  // Every plane must lie within the bytes held: the scaler reads each of them whole.
-  if (luma + luma / 2 > frame.length || luma + luma / 2 > frame.buffer->capacity) return frame;
+      target.width > size.width || target.height > size.height)
+    return std::nullopt;
+  const std::size_t luma = std::size_t(size.width) * std::size_t(size.height);
+  // Every plane must lie within the bytes given: the scaler reads each of them whole.
+  if (luma + luma / 2 > length) return std::nullopt;
   const std::size_t scaledLuma = std::size_t(target.width) * std::size_t(target.height);
   const std::size_t scaledLength = scaledLuma + scaledLuma / 2;
   std::shared_ptr<FrameBuffer> out = pool.acquire(scaledLength);
-  const std::uint8_t* y = frame.data();
+  const std::uint8_t* y = bytes;
   const std::uint8_t* u = y + luma;
   const std::uint8_t* v = u + luma / 4;
   std::uint8_t* outY = out->bytes.get();
   std::uint8_t* outU = outY + scaledLuma;
   std::uint8_t* outV = outU + scaledLuma / 4;
-  const int halfWidth = frame.width / 2;
+  const int halfWidth = size.width / 2;
   const int scaledHalfWidth = target.width / 2;
-  if (libyuv::I420Scale(y, frame.width, u, halfWidth, v, halfWidth, frame.width, frame.height, outY,
+  if (libyuv::I420Scale(y, size.width, u, halfWidth, v, halfWidth, size.width, size.height, outY,
                         target.width, outU, scaledHalfWidth, outV, scaledHalfWidth, target.width,
                         target.height, libyuv::kFilterBilinear) != 0)
-    return frame;
-  return VideoFrame{std::move(out), scaledLength, target.width, target.height, frame.rotation};
+    return std::nullopt;
+  return VideoFrame{std::move(out), scaledLength, target.width, target.height, rotation};
 }
 
 }  // namespace halvex::little_window

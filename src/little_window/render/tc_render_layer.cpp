@@ -171,6 +171,18 @@ bool TCRenderLayer::hasNewsLocked() const {
   return pending_.buffer && (frameSerial_ != turnSerial_ || redrawWanted_);
 }
 
+halvex::little_window::FrameSize TCRenderLayer::drawnSizeLocked(
+    halvex::little_window::FrameSize size, std::int32_t rotation) const {
+  return halvex::little_window::scaledFrameSize(
+      size.width, size.height, rotation, scaleView_.width(), scaleView_.height(), scaleAsContent_);
+}
+
+halvex::little_window::FrameSize TCRenderLayer::drawnSize(halvex::little_window::FrameSize size,
+                                                          std::int32_t rotation) const {
+  std::lock_guard lock(frameMutex_);
+  return drawnSizeLocked(size, rotation);
+}
+
 bool TCRenderLayer::hasNews() const {
   std::lock_guard lock(frameMutex_);
   return started_ && hasNewsLocked();
@@ -186,12 +198,11 @@ bool TCRenderLayer::takeDrawTurn(double now, double slack) {
     redrawWanted_ = false;
     frame = pending_;
     serial = frameSerial_;
-    target = halvex::little_window::scaledFrameSize(frame.width, frame.height, frame.rotation,
-                                                    scaleView_.width(), scaleView_.height(),
-                                                    scaleAsContent_);
+    target = drawnSizeLocked({frame.width, frame.height}, frame.rotation);
   }
-  // Scaled without the lock, so a draw of the previous turn never waits for it; the turn's frame
-  // and serial change together, so a draw sees either the old turn or the new one whole.
+  // Frames come from the reader at the size they are drawn at; one that does not (the tile's size
+  // changed since) is scaled here, without the lock, so a draw of the previous turn never waits for
+  // it. The turn's frame and serial change together, so a draw sees either turn whole.
   frame = halvex::little_window::scaleFrame(frame, target, scaledPool_);
   halvex::little_window::VideoFrame previous;
   {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "little_window/frame_size.h"
 #include "little_window/render/render_pacer.h"
 #include "little_window/video_frame.h"
 
@@ -48,6 +49,10 @@ class TCRenderLayer : public QWidget {
   bool takeDrawTurn(double now, double slack);
   // Any thread: started, with a frame not yet drawn or a redraw wanted.
   bool hasNews() const;
+  // Any thread: the size a frame of `size` and `rotation` is drawn at on the window's surface
+  // (see scaledFrameSize); its own size on a surface of its own.
+  halvex::little_window::FrameSize drawnSize(halvex::little_window::FrameSize size,
+                                             std::int32_t rotation) const;
   // Main thread: draws the latest frame at the next paint (on the shared surface, from any
   // thread, VideoSurface::requestDraw() does the same for several layers at once).
   void requestDraw();
@@ -104,6 +109,8 @@ class TCRenderLayer : public QWidget {
   void updateScaleView();
   // With frameMutex_ held: a frame not yet taken for a draw turn, or a redraw wanted.
   bool hasNewsLocked() const;
+  halvex::little_window::FrameSize drawnSizeLocked(halvex::little_window::FrameSize size,
+                                                   std::int32_t rotation) const;
 
   QOpenGLWidget* surface_ = nullptr;  // a surface of its own (made at the first show), or
   VideoSurface* shared_ = nullptr;    // the window's
