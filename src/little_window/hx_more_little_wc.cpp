@@ -101,9 +101,15 @@ void HXMoreLittleWC::windowDidLoad() {
     frameSinks_[static_cast<std::size_t>(slot)] = view_->videoView(slot);
   if (view_->videoSurface() && view_->videoView(0)->videoLayer()->drawsOnSharedSurface()) {
     drawSurface_ = view_->videoSurface();
-    // New frames are read at the size their tiles draw them at, not copied whole.
-    reader_.setFrameTarget([sinks = frameSinks_](int slot, lw::FrameSize size, std::int32_t turn) {
-      return sinks[static_cast<std::size_t>(slot)]->videoLayer()->drawnSize(size, turn);
+    // A new frame that its tile draws at this very tick is read at the size it is drawn at;
+    // any other is copied whole, for it may still be the newest when the tile's turn comes, and
+    // by then the main client may be writing the next one over it.
+    reader_.setFrameTarget([this](int slot, lw::FrameSize size, std::int32_t rotation) {
+      const TCRenderLayer* layer = frameSinks_[static_cast<std::size_t>(slot)]->videoLayer();
+      const bool drawnNow =
+          windowPacer_.isDue(tickSeconds_, true, HXVideoView::kFrameRate, tickSlackSeconds_) &&
+          layer->drawTurnDue(tickSeconds_, tickSlackSeconds_);
+      return drawnNow ? layer->drawnSize(size, rotation) : size;
     });
   }
   if (services_.openArea) area_ = services_.openArea();
@@ -330,6 +336,11 @@ void HXMoreLittleWC::hide() {
 
 void HXMoreLittleWC::_doSomethingRepeat() {
   // On the display link's thread: nothing here may wait for the main thread.
+  // The link's ticks carry their due time; without a link (tests) the tick runs now.
+  const auto tickTime =
+      displayLink_ ? displayLink_->currentTickTime() : std::chrono::steady_clock::now();
+  const double now = std::chrono::duration<double>(tickTime.time_since_epoch()).count();
+  tickSeconds_ = now;
   const lw::TickReport report = reader_.tick(area_.base, area_.size);
   if (!report.areaPresent) return;
   if (report.countChanged) {
@@ -351,10 +362,6 @@ void HXMoreLittleWC::_doSomethingRepeat() {
   }
   // Drawing is paced here, from the link's ticks: a tile draws only when it has a frame it has
   // not drawn and its turn has come, so a window without new frames never wakes the main thread.
-  // The link's ticks carry their due time; without a link (tests) the tick runs now.
-  const auto tickTime =
-      displayLink_ ? displayLink_->currentTickTime() : std::chrono::steady_clock::now();
-  const double now = std::chrono::duration<double>(tickTime.time_since_epoch()).count();
   // The tiles share one surface, so they take their turns together: the window draws at the
   // first tick at or after 1/15 s since its last draw, every tile with a new frame in that one
   // pass, rather than a pass for each tile at a phase of its own.

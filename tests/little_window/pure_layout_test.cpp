@@ -139,6 +139,9 @@ TEST(RenderPacerTest, DrawsOnlyStartedNewFramesAtAPositiveRate) {
   EXPECT_FALSE(pacer.mayDraw(1.0, true, 15, false, slack));  // nothing new
   EXPECT_FALSE(pacer.mayDraw(1.0, true, 0, true, slack));    // frame rate 0 draws nothing
   EXPECT_FALSE(pacer.mayDraw(1.0, true, -5, true, slack));
+  EXPECT_FALSE(pacer.isDue(1.0, false, 15, slack));
+  EXPECT_FALSE(pacer.isDue(1.0, true, 0, slack));
+  EXPECT_TRUE(pacer.isDue(1.0, true, 15, slack));
   EXPECT_TRUE(pacer.mayDraw(1.0, true, 15, true, slack));
   EXPECT_FALSE(pacer.mayDraw(1.0 + 3.0 / 60, true, 15, true, slack));  // three ticks: too soon
   EXPECT_TRUE(pacer.mayDraw(1.0 + 4.0 / 60, true, 15, true, slack));   // the fourth: due
@@ -161,7 +164,11 @@ TEST(RenderPacerTest, FifteenDrawsASecondFromSixtyTicksWithLateTicks) {
       const double now = tick * period + lateness(random);
       const double newestFrame = std::floor(now * 30) / 30;
       const bool hasNews = newestFrame != lastFrame;
-      if (pacer.mayDraw(now, true, 15, hasNews, period / 2)) {
+      // What the reader asks before it reads a new frame: will it be drawn at this tick?
+      const bool due = pacer.isDue(now, true, 15, period / 2);
+      const bool drew = pacer.mayDraw(now, true, 15, hasNews, period / 2);
+      EXPECT_EQ(drew, hasNews && due) << refresh << " Hz, tick " << tick;
+      if (drew) {
         if (lastDraw >= 0) longestGap = std::max(longestGap, now - lastDraw);
         lastFrame = newestFrame;
         lastDraw = now;

@@ -12,11 +12,15 @@ class RenderPacer {
   // True (and the time kept) when a draw is allowed at `now` (seconds): started, something new to
   // draw, a frame rate above 0, and at least 1 / frameRate - slack since the last draw.
   bool mayDraw(double now, bool started, int frameRate, bool hasNews, double slack) {
-    if (!started || frameRate <= 0 || !hasNews) return false;
-    if (drawn_ && now - lastRenderTime_ < 1.0 / frameRate - slack) return false;
+    if (!hasNews || !isDue(now, started, frameRate, slack)) return false;
     lastRenderTime_ = now;
     drawn_ = true;
     return true;
+  }
+  // Whether mayDraw() would allow a draw at `now` with something new, without keeping the time.
+  bool isDue(double now, bool started, int frameRate, double slack) const {
+    if (!started || frameRate <= 0) return false;
+    return !drawn_ || now - lastRenderTime_ >= 1.0 / frameRate - slack;
   }
   double lastRenderTime() const { return lastRenderTime_; }
 

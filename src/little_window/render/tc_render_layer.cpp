@@ -188,6 +188,11 @@ bool TCRenderLayer::hasNews() const {
   return started_ && hasNewsLocked();
 }
 
+bool TCRenderLayer::drawTurnDue(double now, double slack) const {
+  std::lock_guard lock(frameMutex_);
+  return pacer_.isDue(now, started_, frameRate_, slack);
+}
+
 bool TCRenderLayer::takeDrawTurn(double now, double slack) {
   halvex::little_window::VideoFrame frame;
   std::uint64_t serial = 0;

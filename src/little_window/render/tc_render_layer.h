@@ -47,6 +47,8 @@ class TCRenderLayer : public QWidget {
   // (started, a frame not yet drawn or a redraw wanted, and its pacing allows it). `slack` is half
   // the ticks' period (see RenderPacer). The caller then has the main thread call requestDraw().
   bool takeDrawTurn(double now, double slack);
+  // Any thread: whether takeDrawTurn() would give a new frame its turn at `now`.
+  bool drawTurnDue(double now, double slack) const;
   // Any thread: started, with a frame not yet drawn or a redraw wanted.
   bool hasNews() const;
   // Any thread: the size a frame of `size` and `rotation` is drawn at on the window's surface
