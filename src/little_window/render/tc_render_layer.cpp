@@ -205,9 +205,10 @@ bool TCRenderLayer::takeDrawTurn(double now, double slack) {
     serial = frameSerial_;
     target = drawnSizeLocked({frame.width, frame.height}, frame.rotation);
   }
-  // Frames come from the reader at the size they are drawn at; one that does not (the tile's size
-  // changed since) is scaled here, without the lock, so a draw of the previous turn never waits for
-  // it. The turn's frame and serial change together, so a draw sees either turn whole.
+  // A frame drawn at the tick it arrived comes from the reader at the size it is drawn at; one
+  // copied whole (it waited for its turn) is scaled here, without the lock, so a draw of the
+  // previous turn never waits for it. The turn's frame and serial change together, so a draw sees
+  // either turn whole.
   frame = halvex::little_window::scaleFrame(frame, target, scaledPool_);
   halvex::little_window::VideoFrame previous;
   {
