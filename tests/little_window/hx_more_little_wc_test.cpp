@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +17,7 @@
 #include "little_window/hx_video_view.h"
 #include "little_window/little_window_alert.h"
 #include "little_window/little_window_view.h"
+#include "little_window/process_sleeps.h"
 #include "little_window/render/tc_render_layer.h"
 #include "little_window/video_area_writer.h"
 #include "platform/runloop/run_loop.h"
@@ -348,21 +347,6 @@ TEST_F(LittleWindowTest, TheToolbarShowsWhileThePointerIsOverTheWindowAtEveryHei
 
 namespace {
 
-// Times the process's threads went to sleep (voluntary context switches of every thread; each
-// wake-up of a thread ends with one). Threads that ended are not counted.
-std::uint64_t processSleeps() {
-  std::uint64_t total = 0;
-  QDir tasks("/proc/self/task");
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile status(tasks.filePath(task + "/status"));
-    if (!status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("voluntary_ctxt_switches:"))
-        total += line.mid(line.indexOf(':') + 1).trimmed().toULongLong();
-  }
-  return total;
-}
-
 // Runs the event loop for `span` with nothing but the timer that ends it.
 void idleFor(std::chrono::milliseconds span) {
   QEventLoop loop;
@@ -396,10 +380,10 @@ TEST_F(LittleWindowTest, AHiddenWindowSleepsAndAWindowWithoutNewFramesDrawsNothi
   live.hide();
   EXPECT_FALSE(live.isReading());
   idleFor(std::chrono::milliseconds(500));  // the tiles' 0.3 s updates already posted
-  const std::uint64_t before = processSleeps();
+  const std::uint64_t before = halvex::test::processSleeps();
   idleFor(std::chrono::seconds(10));
   // The one wake-up is the timer that ends the wait.
-  EXPECT_LE(processSleeps() - before, 1u);
+  EXPECT_LE(halvex::test::processSleeps() - before, 1u);
 
   // Without an area there is nothing to read: shown, no thread ticks.
   s.openArea = [] { return halvex::little_window::VideoAreaMapping{}; };

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <array>
+#include <chrono>
 
 #include "little_window/bar_colours.h"
+#include "little_window/process_sleeps.h"
 #include "little_window/render/tc_render_layer.h"
 #include "little_window/render/video_surface.h"
 #include "little_window/video_area_writer.h"
@@ -113,6 +117,21 @@ TEST_F(VideoSurfaceTest, DrawsAgainAfterItsContextWasReleased) {
   surface->update();
   EXPECT_TRUE(showsBar(0, 4)) << screenPixel(0).name().toStdString();
   EXPECT_TRUE(showsBar(1, 2)) << screenPixel(1).name().toStdString();
+}
+
+// Released when its window hides, the surface's GL thread sleeps until it is asked to draw again.
+TEST_F(VideoSurfaceTest, AReleasedSurfaceWakesNobody) {
+  showBar(0, 1);
+  ASSERT_TRUE(showsBar(0, 1));
+  window.hide();
+  surface->releaseGL();
+  QTest::qWait(300);
+  const std::uint64_t before = halvex::test::processSleeps();
+  QEventLoop idle;
+  QTimer::singleShot(std::chrono::seconds(3), &idle, &QEventLoop::quit);
+  idle.exec();
+  // The one wake-up is the timer that ends the wait.
+  EXPECT_LE(halvex::test::processSleeps() - before, 1u);
 }
 
 TEST_F(VideoSurfaceTest, AMovedTileIsDrawnAtItsNewPlace) {
