@@ -25,7 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(area + layout::kVideoLength, data + head, tail);
   }
   halvex::little_window::MoreLittleReader reader([](int, const std::string&) {});
-  for (int tick = 0; tick < 6; ++tick) {
+  // Every other tick a frame is read scaled to half its size, as for a tile that draws it at once.
+  int tick = 0;
+  reader.setFrameTarget([&tick](int, halvex::little_window::FrameSize size, std::int32_t) {
+    if (tick % 2 == 0) return size;
+    return halvex::little_window::FrameSize{size.width / 4 * 2, size.height / 4 * 2};
+  });
+  for (tick = 0; tick < 6; ++tick) {
     // Past the four dropped frames, the copies run: move every counter on each time.
     for (std::size_t slot = 0; slot < 4; ++slot) area[layout::kFrameSeq + 4 * slot] ^= 1;
     const auto report = reader.tick(area, layout::kAreaEnd);

@@ -51,9 +51,11 @@ struct LittleWindowServices {
 // multi layouts, a hover toolbar, the camera and microphone buttons, hold-space push-to-talk and
 // the way back to the main window. Reached by the link through LittleWindowTarget.
 //
-// Threads: everything here is the main thread's, except the tick (reader_ and the tiles' frame
-// slots), which runs on the display link's thread between show() and hide(). The tick hands state
-// to the main thread by posting; hide() joins the link, so the reader is never used by two threads.
+// Threads: everything here is the main thread's, except the tick (reader_, the pacing and the
+// tiles' frame slots), which runs on the display link's thread between show() and hide(). The tick
+// hands state to the main thread by posting, and the tiles whose turn came straight to the window
+// surface's GL thread, which draws them; hide() joins the link, so the reader is never used by two
+// threads.
 class HXMoreLittleWC : public LittleWindowTarget {
  public:
   explicit HXMoreLittleWC(LittleWindowServices services = LittleWindowServices::system());
