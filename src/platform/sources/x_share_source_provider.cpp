@@ -216,17 +216,23 @@ class XShareSourceProvider final : public ShareSourceProvider {
   // Picture reads that run at once (the picker's pool has as many threads).
   static constexpr int kPictureConnections = 4;
 
-  // Guarded by redirectMutex_. Sent without waiting: the main thread must not queue behind the
-  // picture reads at the server. The requests share the list connection (xcb serialises them
-  // with the list reads of another thread); an error (another client's redirection of the same
-  // kind) is dropped, as nothing here could do otherwise.
+  // Guarded by redirectMutex_. The redirection is sent without waiting for it: the main thread
+  // must not queue behind the picture reads at the server. The requests share the list
+  // connection (xcb serialises them with the list reads of another thread); an error (another
+  // client's redirection of the same kind) is dropped, as nothing here could do otherwise.
   void setRedirected(bool redirected) {
     if (!hasComposite_) return;
     xcb_connection_t* c = lists_.get();
     const xcb_window_t root = reader_.root();
-    // What our windows drew last (the picker's grid) goes out first: once the server is busy
-    // redirecting every window, a paint still in our buffer would reach the screen after it.
-    if (xcb_connection_t* ours = redirected ? x11::windowConnection() : nullptr) xcb_flush(ours);
+    // What our windows drew last (the picker's grid) is handled by the server first: once it is
+    // busy redirecting every window, a paint not yet handled would reach the screen after that.
+    // A flush is not enough: the server takes no order between the requests of two connections,
+    // and under load it may read this one's redirection before the paint on the window
+    // connection. One round trip there (main thread, after the grid's paint) settles it.
+    if (xcb_connection_t* ours = redirected ? x11::windowConnection() : nullptr) {
+      fetch<xcb_get_input_focus_reply_t>(ours, xcb_get_input_focus(ours),
+                                         xcb_get_input_focus_reply);
+    }
     // Automatic redirection: the server keeps each top-level window's contents in a pixmap of its
     // own and still paints the screen itself, so a covered window can be read whole. A running
     // compositing manager's manual redirection stays in force beside it.
