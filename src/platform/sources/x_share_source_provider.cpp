@@ -3,11 +3,12 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/sources/net_wm_icon.h"
@@ -27,7 +28,8 @@ using x11::XcbReply;
 // A window or display larger than this is not read whole for a thumbnail (a 64 MiB reply).
 constexpr std::uint64_t kMaxPictureBytes = 64ull << 20;
 // Windows that were just redirected get their contents again through Expose: a picture taken
-// before they had the chance would show their background only.
+// before they had the chance would show their background only. Counted from the moment the
+// server has handled the redirection.
 constexpr auto kRedirectSettle = std::chrono::milliseconds(40);
 
 struct ConnectionDeleter {
@@ -241,16 +243,35 @@ class XShareSourceProvider final : public ShareSourceProvider {
                                                 : xcb_composite_unredirect_subwindows_checked(
                                                       c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     xcb_discard_reply(c, cookie.sequence);
-    xcb_flush(c);
     if (redirected) {
-      redirectedAt_.store(std::chrono::steady_clock::now().time_since_epoch().count());
+      // Answered once the server has handled the redirection. The picture reads go out on
+      // connections of their own, which the server does not order against this one: read
+      // before the redirection (it takes a while on a busy server), a window gave black.
+      std::lock_guard settle(settleMutex_);
+      if (redirectHandled_) xcb_discard_reply(c, *redirectHandled_);
+      redirectHandled_ = xcb_get_input_focus(c).sequence;
     }
+    xcb_flush(c);
   }
 
+  // Picture threads: until the server has handled the last redirection, and its windows have
+  // had the time to paint again. One thread waits for the answer; the others wait for that one.
   void waitForRedirectToSettle() {
-    const auto since = std::chrono::steady_clock::time_point(
-        std::chrono::steady_clock::duration(redirectedAt_.load()));
-    const auto ready = since + kRedirectSettle;
+    std::unique_lock lock(settleMutex_);
+    if (redirectHandled_) {
+      const xcb_get_input_focus_cookie_t cookie{*std::exchange(redirectHandled_, std::nullopt)};
+      awaitingServer_ = true;
+      lock.unlock();
+      fetch<xcb_get_input_focus_reply_t>(lists_.get(), cookie, xcb_get_input_focus_reply);
+      lock.lock();
+      handledAt_ = std::chrono::steady_clock::now();
+      awaitingServer_ = false;
+      settled_.notify_all();
+    } else {
+      settled_.wait(lock, [this] { return !awaitingServer_; });
+    }
+    const auto ready = handledAt_ + kRedirectSettle;
+    lock.unlock();
     const auto now = std::chrono::steady_clock::now();
     if (now < ready) std::this_thread::sleep_for(ready - now);
   }
@@ -297,7 +318,13 @@ class XShareSourceProvider final : public ShareSourceProvider {
   std::mutex redirectMutex_;  // guards redirectHolds_
   int redirectHolds_ = 0;
   bool hasComposite_ = false;  // set in the constructor, read-only after
-  std::atomic<std::chrono::steady_clock::rep> redirectedAt_{0};
+  // Lock order: redirectMutex_, then settleMutex_; settleMutex_ is never held while waiting for
+  // the server.
+  std::mutex settleMutex_;                       // guards the three below
+  std::optional<unsigned int> redirectHandled_;  // the request answered after the redirection
+  bool awaitingServer_ = false;                  // a picture thread waits for that answer
+  std::chrono::steady_clock::time_point handledAt_;
+  std::condition_variable settled_;  // awaitingServer_ went false
   std::once_flag atomsOnce_;
   Atoms atoms_;           // written once under atomsOnce_, read-only after
   std::mutex poolMutex_;  // guards pool_
