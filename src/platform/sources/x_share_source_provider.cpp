@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "platform/sources/net_wm_icon.h"
@@ -148,8 +149,21 @@ class XShareSourceProvider final : public ShareSourceProvider {
   }
 
   std::vector<WindowSource> windows() override {
-    std::lock_guard lock(listMutex_);
-    return reader_.windows(static_cast<ProcessId>(::getpid()));
+    std::vector<WindowSource> listed;
+    {
+      std::lock_guard lock(listMutex_);
+      listed = reader_.windows(static_cast<ProcessId>(::getpid()));
+    }
+    std::lock_guard lock(redirectMutex_);
+    // While pictures are read, a window listed anew is redirected as well, before its picture is
+    // asked for; otherwise the last listing is what the next pictures are of.
+    if (redirectHolds_ == 0) offered_.clear();
+    for (const WindowSource& window : listed) offered_.insert(window.number);
+    if (redirectHolds_ > 0) {
+      redirectOffered();
+      xcb_flush(lists_.get());
+    }
+    return listed;
   }
 
   std::optional<QRect> windowFrame(WindowNumber number) override {
@@ -220,14 +234,14 @@ class XShareSourceProvider final : public ShareSourceProvider {
 
   // Guarded by redirectMutex_. The redirection is sent without waiting for it: the main thread
   // must not queue behind the picture reads at the server. The requests share the list
-  // connection (xcb serialises them with the list reads of another thread); an error (another
-  // client's redirection of the same kind) is dropped, as nothing here could do otherwise.
+  // connection (xcb serialises them with the list reads of another thread); an error (a window
+  // that went away, or another client's redirection of the same kind) is dropped, as nothing
+  // here could do otherwise.
   void setRedirected(bool redirected) {
     if (!hasComposite_) return;
     xcb_connection_t* c = lists_.get();
-    const xcb_window_t root = reader_.root();
     // What our windows drew last (the picker's grid) is handled by the server first: once it is
-    // busy redirecting every window, a paint not yet handled would reach the screen after that.
+    // busy redirecting the windows, a paint not yet handled would reach the screen after that.
     // A flush is not enough: the server takes no order between the requests of two connections,
     // and under load it may read this one's redirection before the paint on the window
     // connection. One round trip there (main thread, after the grid's paint) settles it.
@@ -235,23 +249,42 @@ class XShareSourceProvider final : public ShareSourceProvider {
       fetch<xcb_get_input_focus_reply_t>(ours, xcb_get_input_focus(ours),
                                          xcb_get_input_focus_reply);
     }
-    // Automatic redirection: the server keeps each top-level window's contents in a pixmap of its
-    // own and still paints the screen itself, so a covered window can be read whole. A running
-    // compositing manager's manual redirection stays in force beside it.
-    const xcb_void_cookie_t cookie = redirected ? xcb_composite_redirect_subwindows_checked(
-                                                      c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
-                                                : xcb_composite_unredirect_subwindows_checked(
-                                                      c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    xcb_discard_reply(c, cookie.sequence);
     if (redirected) {
-      // Answered once the server has handled the redirection. The picture reads go out on
-      // connections of their own, which the server does not order against this one: read
-      // before the redirection (it takes a while on a busy server), a window gave black.
-      std::lock_guard settle(settleMutex_);
-      if (redirectHandled_) xcb_discard_reply(c, *redirectHandled_);
-      redirectHandled_ = xcb_get_input_focus(c).sequence;
+      redirectOffered();
+    } else {
+      for (const xcb_window_t window : redirected_) {
+        xcb_discard_reply(
+            c, xcb_composite_unredirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
+                   .sequence);
+      }
+      redirected_.clear();
     }
     xcb_flush(c);
+  }
+
+  // Guarded by redirectMutex_. Automatic redirection of each offered window not redirected yet
+  // (the client window, inside a manager's frame or not): the server keeps its contents in a
+  // pixmap of its own and still paints the screen itself, so a covered window can be read whole.
+  // Our own windows are left alone: a redirected window is exposed again, and the picker would
+  // paint its whole window a second time. A running compositing manager's manual redirection of
+  // the top-level windows stays in force beside it.
+  void redirectOffered() {
+    xcb_connection_t* c = lists_.get();
+    bool sent = false;
+    for (const xcb_window_t window : offered_) {
+      if (!redirected_.insert(window).second) continue;
+      xcb_discard_reply(
+          c, xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
+                 .sequence);
+      sent = true;
+    }
+    if (!sent) return;
+    // Answered once the server has handled the redirection. The picture reads go out on
+    // connections of their own, which the server does not order against this one: read before
+    // the redirection (it takes a while on a busy server), a window gave black.
+    std::lock_guard settle(settleMutex_);
+    if (redirectHandled_) xcb_discard_reply(c, *redirectHandled_);
+    redirectHandled_ = xcb_get_input_focus(c).sequence;
   }
 
   // Picture threads: until the server has handled the last redirection, and its windows have
@@ -315,9 +348,11 @@ class XShareSourceProvider final : public ShareSourceProvider {
   std::mutex listMutex_;  // guards reader_ (the list reads on lists_)
   Connection lists_;      // xcb serialises its requests across threads
   x11::XWindowReader reader_;
-  std::mutex redirectMutex_;  // guards redirectHolds_
+  std::mutex redirectMutex_;  // guards redirectHolds_, offered_ and redirected_
   int redirectHolds_ = 0;
-  bool hasComposite_ = false;  // set in the constructor, read-only after
+  std::set<xcb_window_t> offered_;     // the windows listed last (pictures are of these)
+  std::set<xcb_window_t> redirected_;  // those redirected now
+  bool hasComposite_ = false;          // set in the constructor, read-only after
   // Lock order: redirectMutex_, then settleMutex_; settleMutex_ is never held while waiting for
   // the server.
   std::mutex settleMutex_;                       // guards the three below
