@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -381,6 +382,7 @@ const char* const kSources =
 struct ShowTimes {
   double gridMs = -1;
   double picturesMs = -1;
+  std::string missing;  // a show that timed out: the cells whose card or picture never came
 };
 
 bool isCard(std::uint32_t rgb) {
@@ -395,7 +397,7 @@ bool isWindowColour(std::uint32_t rgb, int generation) {
   return false;
 }
 
-std::optional<ShowTimes> timeOneShow(const std::filesystem::path& runtime) {
+ShowTimes timeOneShow(const std::filesystem::path& runtime) {
   const int now = desktop->generation;
   const int before = now + 1;  // the other set: what a picture of the last show shows
   ShowTimes times;
@@ -446,29 +448,48 @@ std::optional<ShowTimes> timeOneShow(const std::filesystem::path& runtime) {
     const std::vector<std::uint32_t> seen = desktop->pixels(points);
     bool grid = true;      // every card of the new grid is on screen
     bool pictures = true;  // and every picture of this show
+    std::string missing;
+    const auto note = [&missing](int cell, std::uint32_t card, std::uint32_t picture) {
+      char text[48];
+      std::snprintf(text, sizeof text, " cell %d card %06x picture %06x;", cell, card, picture);
+      missing += text;
+    };
     std::size_t at = 0;
     for (const int i : visible) {
-      grid = grid && isCard(seen[at++]);
+      const std::uint32_t card = seen[at++];
+      const bool cardShown = isCard(card);
+      grid = grid && cardShown;
       if (i == 0) {
         int current = 0;
+        bool stale = false;
         for (std::size_t k = 0; k < displayPoints.size(); ++k) {
           const std::uint32_t rgb = seen[at++];
           current += isWindowColour(rgb, now) ? 1 : 0;
-          grid = grid && !isWindowColour(rgb, before);
+          stale = stale || isWindowColour(rgb, before);
         }
+        grid = grid && !stale;
         pictures = pictures && current >= 2;
+        if (!cardShown || stale || current < 2) note(i, card, seen[at - 1]);
       } else {
         const std::uint32_t middle = seen[at++];
-        if (i < kFirstWindowCell) continue;
-        grid = grid && !isWindowColour(middle, before);
-        pictures = pictures && isWindowColour(middle, now);
+        if (i < kFirstWindowCell) {
+          if (!cardShown) note(i, card, middle);
+          continue;
+        }
+        const bool stale = isWindowColour(middle, before);
+        const bool current = isWindowColour(middle, now);
+        grid = grid && !stale;
+        pictures = pictures && current;
+        if (!cardShown || stale || !current) note(i, card, middle);
       }
     }
+    times.missing = std::move(missing);
     if (grid && times.gridMs < 0) times.gridMs = millisecondsSince(start);
     if (grid && pictures) times.picturesMs = millisecondsSince(start);
   }
   sender.join();
-  if (!sent || times.picturesMs < 0) return std::nullopt;
+  if (!sent) times.missing = "a message was not answered";
+  if (!picker) times.missing = "the picker was never managed";
   return times;
 }
 
@@ -504,9 +525,19 @@ void timeShows(benchmark::State& state, OneShow oneShow) {
   report(state, pictures);
 }
 
+// The times of a show that completed, else nothing, with what the screen lacked after 5 s on the
+// standard error.
+std::optional<ShowTimes> complete(ShowTimes times) {
+  if (times.picturesMs >= 0) return times;
+  std::fprintf(stderr, "show not complete after %lld s (grid %s):%s\n",
+               static_cast<long long>(kLimit.count()), times.gridMs >= 0 ? "shown" : "not shown",
+               times.missing.c_str());
+  return std::nullopt;
+}
+
 std::optional<ShowTimes> timedOrSkipped(benchmark::State& state,
                                         const std::filesystem::path& runtime) {
-  auto times = timeOneShow(runtime);
+  auto times = complete(timeOneShow(runtime));
   if (!times) state.SkipWithError("the grid or a picture never appeared");
   return times;
 }
@@ -529,7 +560,7 @@ void BM_LaterShow(benchmark::State& state) {
   if (!haveDesktop(state)) return;
   bench::ChildProcess companion(bench::buildPath("src/halvex-subapp"), {});
   if (!companion.waitUntilListening(std::chrono::seconds(10)) ||
-      !timeOneShow(companion.runtimeFolder())) {
+      !complete(timeOneShow(companion.runtimeFolder()))) {
     state.SkipWithError("halvex-subapp did not show the picker");
     return;
   }

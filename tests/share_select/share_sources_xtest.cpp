@@ -414,7 +414,7 @@ class RedirectWatch final : public halvex::platform::ShareSourceProvider {
 };
 
 // The new grid is on screen before the pictures are read: the server then takes a while to
-// redirect every window and hand their contents over, and a grid painted later waits behind
+// redirect the windows and hand their contents over, and a grid painted later waits behind
 // that. The sources message comes before the window system has shown the picker, or after.
 TEST_P(ShareSourcesXTest, PickerGridIsOnScreenBeforeThePicturesAreRead) {
   if (GetParam().compositor) {

@@ -60,8 +60,10 @@ class ShareSourceProvider {
   // A window's own contents (also where covered, while redirected), scaled to fit `maxSize`, and
   // its icon at about `iconSize`; a null picture for an unmapped or vanished window.
   virtual WindowPicture windowPicture(WindowNumber number, QSize maxSize, int iconSize) = 0;
-  // Top-level windows keep their own contents off screen while held (XComposite); each hold
-  // must be released. Main thread only; neither waits for the server.
+  // The windows of the last listing (and those listed while held) keep their own contents off
+  // screen while held (XComposite); our own windows are left alone. Each hold must be released.
+  // Main thread only. Neither waits for the redirection; the first hold waits for the server
+  // to have handled what our windows drew, which must not queue behind it.
   virtual void holdRedirection() = 0;
   virtual void releaseRedirection() = 0;
   // Opens ahead of the first use what the first lists and pictures would otherwise wait for

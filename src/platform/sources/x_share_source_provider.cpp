@@ -3,11 +3,13 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 
 #include "platform/sources/net_wm_icon.h"
@@ -27,7 +29,8 @@ using x11::XcbReply;
 // A window or display larger than this is not read whole for a thumbnail (a 64 MiB reply).
 constexpr std::uint64_t kMaxPictureBytes = 64ull << 20;
 // Windows that were just redirected get their contents again through Expose: a picture taken
-// before they had the chance would show their background only.
+// before they had the chance would show their background only. Counted from the moment the
+// server has handled the redirection.
 constexpr auto kRedirectSettle = std::chrono::milliseconds(40);
 
 struct ConnectionDeleter {
@@ -146,8 +149,21 @@ class XShareSourceProvider final : public ShareSourceProvider {
   }
 
   std::vector<WindowSource> windows() override {
-    std::lock_guard lock(listMutex_);
-    return reader_.windows(static_cast<ProcessId>(::getpid()));
+    std::vector<WindowSource> listed;
+    {
+      std::lock_guard lock(listMutex_);
+      listed = reader_.windows(static_cast<ProcessId>(::getpid()));
+    }
+    std::lock_guard lock(redirectMutex_);
+    // While pictures are read, a window listed anew is redirected as well, before its picture is
+    // asked for; otherwise the last listing is what the next pictures are of.
+    if (redirectHolds_ == 0) offered_.clear();
+    for (const WindowSource& window : listed) offered_.insert(window.number);
+    if (redirectHolds_ > 0) {
+      redirectOffered();
+      xcb_flush(lists_.get());
+    }
+    return listed;
   }
 
   std::optional<QRect> windowFrame(WindowNumber number) override {
@@ -216,35 +232,79 @@ class XShareSourceProvider final : public ShareSourceProvider {
   // Picture reads that run at once (the picker's pool has as many threads).
   static constexpr int kPictureConnections = 4;
 
-  // Guarded by redirectMutex_. Sent without waiting: the main thread must not queue behind the
-  // picture reads at the server. The requests share the list connection (xcb serialises them
-  // with the list reads of another thread); an error (another client's redirection of the same
-  // kind) is dropped, as nothing here could do otherwise.
+  // Guarded by redirectMutex_. The redirection is sent without waiting for it: the main thread
+  // must not queue behind the picture reads at the server. The requests share the list
+  // connection (xcb serialises them with the list reads of another thread); an error (a window
+  // that went away, or another client's redirection of the same kind) is dropped, as nothing
+  // here could do otherwise.
   void setRedirected(bool redirected) {
     if (!hasComposite_) return;
     xcb_connection_t* c = lists_.get();
-    const xcb_window_t root = reader_.root();
-    // What our windows drew last (the picker's grid) goes out first: once the server is busy
-    // redirecting every window, a paint still in our buffer would reach the screen after it.
-    if (xcb_connection_t* ours = redirected ? x11::windowConnection() : nullptr) xcb_flush(ours);
-    // Automatic redirection: the server keeps each top-level window's contents in a pixmap of its
-    // own and still paints the screen itself, so a covered window can be read whole. A running
-    // compositing manager's manual redirection stays in force beside it.
-    const xcb_void_cookie_t cookie = redirected ? xcb_composite_redirect_subwindows_checked(
-                                                      c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
-                                                : xcb_composite_unredirect_subwindows_checked(
-                                                      c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    xcb_discard_reply(c, cookie.sequence);
-    xcb_flush(c);
-    if (redirected) {
-      redirectedAt_.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    // What our windows drew last (the picker's grid) is handled by the server first: once it is
+    // busy redirecting the windows, a paint not yet handled would reach the screen after that.
+    // A flush is not enough: the server takes no order between the requests of two connections,
+    // and under load it may read this one's redirection before the paint on the window
+    // connection. One round trip there (main thread, after the grid's paint) settles it.
+    if (xcb_connection_t* ours = redirected ? x11::windowConnection() : nullptr) {
+      fetch<xcb_get_input_focus_reply_t>(ours, xcb_get_input_focus(ours),
+                                         xcb_get_input_focus_reply);
     }
+    if (redirected) {
+      redirectOffered();
+    } else {
+      for (const xcb_window_t window : redirected_) {
+        xcb_discard_reply(
+            c, xcb_composite_unredirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
+                   .sequence);
+      }
+      redirected_.clear();
+    }
+    xcb_flush(c);
   }
 
+  // Guarded by redirectMutex_. Automatic redirection of each offered window not redirected yet
+  // (the client window, inside a manager's frame or not): the server keeps its contents in a
+  // pixmap of its own and still paints the screen itself, so a covered window can be read whole.
+  // Our own windows are left alone: a redirected window is exposed again, and the picker would
+  // paint its whole window a second time. A running compositing manager's manual redirection of
+  // the top-level windows stays in force beside it.
+  void redirectOffered() {
+    xcb_connection_t* c = lists_.get();
+    bool sent = false;
+    for (const xcb_window_t window : offered_) {
+      if (!redirected_.insert(window).second) continue;
+      xcb_discard_reply(
+          c, xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
+                 .sequence);
+      sent = true;
+    }
+    if (!sent) return;
+    // Answered once the server has handled the redirection. The picture reads go out on
+    // connections of their own, which the server does not order against this one: read before
+    // the redirection (it takes a while on a busy server), a window gave black.
+    std::lock_guard settle(settleMutex_);
+    if (redirectHandled_) xcb_discard_reply(c, *redirectHandled_);
+    redirectHandled_ = xcb_get_input_focus(c).sequence;
+  }
+
+  // Picture threads: until the server has handled the last redirection, and its windows have
+  // had the time to paint again. One thread waits for the answer; the others wait for that one.
   void waitForRedirectToSettle() {
-    const auto since = std::chrono::steady_clock::time_point(
-        std::chrono::steady_clock::duration(redirectedAt_.load()));
-    const auto ready = since + kRedirectSettle;
+    std::unique_lock lock(settleMutex_);
+    if (redirectHandled_) {
+      const xcb_get_input_focus_cookie_t cookie{*std::exchange(redirectHandled_, std::nullopt)};
+      awaitingServer_ = true;
+      lock.unlock();
+      fetch<xcb_get_input_focus_reply_t>(lists_.get(), cookie, xcb_get_input_focus_reply);
+      lock.lock();
+      handledAt_ = std::chrono::steady_clock::now();
+      awaitingServer_ = false;
+      settled_.notify_all();
+    } else {
+      settled_.wait(lock, [this] { return !awaitingServer_; });
+    }
+    const auto ready = handledAt_ + kRedirectSettle;
+    lock.unlock();
     const auto now = std::chrono::steady_clock::now();
     if (now < ready) std::this_thread::sleep_for(ready - now);
   }
@@ -288,10 +348,18 @@ class XShareSourceProvider final : public ShareSourceProvider {
   std::mutex listMutex_;  // guards reader_ (the list reads on lists_)
   Connection lists_;      // xcb serialises its requests across threads
   x11::XWindowReader reader_;
-  std::mutex redirectMutex_;  // guards redirectHolds_
+  std::mutex redirectMutex_;  // guards redirectHolds_, offered_ and redirected_
   int redirectHolds_ = 0;
-  bool hasComposite_ = false;  // set in the constructor, read-only after
-  std::atomic<std::chrono::steady_clock::rep> redirectedAt_{0};
+  std::set<xcb_window_t> offered_;     // the windows listed last (pictures are of these)
+  std::set<xcb_window_t> redirected_;  // those redirected now
+  bool hasComposite_ = false;          // set in the constructor, read-only after
+  // Lock order: redirectMutex_, then settleMutex_; settleMutex_ is never held while waiting for
+  // the server.
+  std::mutex settleMutex_;                       // guards the three below
+  std::optional<unsigned int> redirectHandled_;  // the request answered after the redirection
+  bool awaitingServer_ = false;                  // a picture thread waits for that answer
+  std::chrono::steady_clock::time_point handledAt_;
+  std::condition_variable settled_;  // awaitingServer_ went false
   std::once_flag atomsOnce_;
   Atoms atoms_;           // written once under atomsOnce_, read-only after
   std::mutex poolMutex_;  // guards pool_
