@@ -1,4 +1,5 @@
 #include "shell/message/forms/mic_status.h"
+#include "shell/message/json_value.h"
 
 #include <gtest/gtest.h>
 
