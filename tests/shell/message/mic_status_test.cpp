@@ -1,7 +1,8 @@
 #include "shell/message/forms/mic_status.h"
-#include "shell/message/json_value.h"
 
 #include <gtest/gtest.h>
+
+#include "shell/message/json_value.h"
 
 using namespace halvex::message;
 
