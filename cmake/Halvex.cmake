@@ -38,6 +38,11 @@ endfunction()
 # halvex_test_folder(DIR [DEPS ...]): tests/DIR/*_test.cpp run on Qt's offscreen platform,
 # tests/DIR/*_xtest.cpp each on an X server of its own that the test main starts (Xvfb), so the X
 # tests run side by side like any others.
+#
+# CI runs the X tests in two of its three builds; the third, which runs only the other tests, does
+# not build them (HALVEX_X_TESTS=OFF): the sanitizer build compiles the same sources with the
+# same compiler and warnings.
+option(HALVEX_X_TESTS "Build the tests that need an X server (*_xtest.cpp)" ON)
 function(halvex_test_folder dir)
   string(REPLACE "/" "_" base ${dir})
   file(GLOB_RECURSE unit CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*_test.cpp)
@@ -52,7 +57,7 @@ function(halvex_test_folder dir)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALVEX_TEST_PLATFORM=offscreen"
       TEST_PREFIX "${base}.")
   endif()
-  if(xunit)
+  if(xunit AND HALVEX_X_TESTS)
     add_executable(${base}_xtests ${xunit})
     target_link_libraries(${base}_xtests PRIVATE halvex_test_support ${ARGN})
     halvex_warnings(${base}_xtests)
@@ -84,10 +89,19 @@ set(halvex_test_pch_headers ${halvex_source_pch_headers}
   <gtest/gtest.h> <gmock/gmock.h> <QtTest/QTest> <QtTest/QSignalSpy>)
 
 # halvex_precompiled_headers(TARGET SOURCE|TEST): the header set for our sources or for tests.
+# The first target of a kind precompiles it and every later one reuses that header: all targets
+# of a kind are compiled with the same options and definitions, and a precompiled header costs
+# about as much as a batch of sources, once per target otherwise.
 function(halvex_precompiled_headers target kind)
   if(NOT HALVEX_PCH)
     return()
   endif()
+  get_property(owner GLOBAL PROPERTY halvex_pch_owner_${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY halvex_pch_owner_${kind} ${target})
   if(kind STREQUAL "TEST")
     target_precompile_headers(${target} PRIVATE ${halvex_test_pch_headers})
   else()

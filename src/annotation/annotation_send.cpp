@@ -1,6 +1,7 @@
 #include "annotation/annotation_send.h"
 
 #include "shell/link/main_app_link.h"
+#include "shell/message/json_value.h"
 
 namespace halvex::annotation {
 

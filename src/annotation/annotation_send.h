@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 namespace halvex::annotation {
 

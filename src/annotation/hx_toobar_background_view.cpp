@@ -5,6 +5,7 @@
 #include "platform/runloop/run_loop.h"
 #include "platform/view/hover_region.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 
 HXToobarBackgroundView::HXToobarBackgroundView(halvex::annotation::MessageSender sender,
                                                QWidget* parent)

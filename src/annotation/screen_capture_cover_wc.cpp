@@ -10,6 +10,7 @@
 #include "platform/window/platform_window.h"
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 namespace message = halvex::message;

@@ -12,7 +12,7 @@
 #include "annotation/hx_key_window.h"
 #include "common/notification_center/notification_center.h"
 #include "platform/pointer/pointer_grab.h"
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 namespace halvex::platform {
 class PlatformWindow;

@@ -5,6 +5,7 @@
 #include "platform/geometry/screens.h"
 #include "platform/log/system_log.h"
 #include "platform/window/platform_window.h"
+#include "shell/message/json_value.h"
 
 ScreenCaptureManager& ScreenCaptureManager::shareInstance() {
   // Never destroyed: the link and the toolbar hold on to it until the process ends.

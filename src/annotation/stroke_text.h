@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "annotation/whiteboard_tools.h"
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // The stroke text: how strokes travel between the canvas and the main client, as the ActionValue
 // text of ActionTarget 8 messages (out: ActionType 22, in: ActionType 26). Coordinates are

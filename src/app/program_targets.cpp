@@ -7,6 +7,7 @@
 #include "content_bar/content_bar_controller.h"
 #include "shell/im/hx_im_manager.h"
 #include "shell/log/ui_log_file_manager.h"
+#include "shell/message/json_value.h"
 #include "shell/util/hx_app_config_manager.h"
 
 WindowTargets programWindowTargets() {

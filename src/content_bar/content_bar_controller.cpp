@@ -12,6 +12,7 @@
 #include "shell/im/hx_im_manager.h"
 #include "shell/link/main_app_link.h"
 #include "shell/log/ui_log.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 ContentBarController::Services ContentBarController::systemServices() {

@@ -5,6 +5,7 @@
 #include "shell/message/action_codes.h"
 #include "shell/message/forms/content_bar_forms.h"
 #include "shell/message/forms/mic_status.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content_bar/content_bar_state.h"
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // What the reader asks of the bar after it stored a value: the refreshes of the controls. The
 // controller implements them; tests record the calls.

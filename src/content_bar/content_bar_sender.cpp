@@ -2,6 +2,7 @@
 
 #include "shell/link/main_app_link.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 
 ContentBarSender::ContentBarSender(SendFunction send) : send_(std::move(send)) {
   if (!send_) send_ = [](const JsonValue& message) { halvex::link::sendMessageToMainApp(message); };

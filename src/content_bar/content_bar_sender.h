@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // The content bar's messages to the main client (target 2), one sender each. Every send blocks in
 // a nested loop in which other messages are routed: callers hold no reference into state that a

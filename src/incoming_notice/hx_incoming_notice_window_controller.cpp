@@ -11,6 +11,7 @@
 #include "platform/window/platform_window.h"
 #include "shell/link/main_app_link.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 using halvex::message::CallHandle;

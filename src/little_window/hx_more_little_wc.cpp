@@ -22,6 +22,7 @@
 #include "shell/link/app_communication_manager.h"
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "shell/util/tc_public_util.h"
 
 using halvex::little_window::MoreLittleLayoutType;

@@ -12,6 +12,7 @@
 #include "shell/message/action_codes.h"
 #include "shell/message/forms/little_window_forms.h"
 #include "shell/message/forms/mic_status.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 #include "shell/util/tc_public_util.h"
 

@@ -1,5 +1,7 @@
 #include "share_select/hx_share_select_cell_model.h"
 
+#include "shell/message/json_value.h"
+
 CellModelPtr HXShareSelectCellModel::copy() const {
   auto model = std::make_shared<HXShareSelectCellModel>(*this);
   model->uniqueId = uniqueId + 1;

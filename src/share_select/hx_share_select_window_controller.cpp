@@ -18,6 +18,7 @@
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/forms/share_select_forms.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 #include "shell/util/tc_public_util.h"
 

@@ -1,6 +1,7 @@
 #include "share_select/share_select_services.h"
 
 #include "shell/link/app_communication_manager.h"
+#include "shell/message/json_value.h"
 
 ShareSelectServices programShareSelectServices(
     std::function<ScreenCaptureTarget*()> screenCapture) {

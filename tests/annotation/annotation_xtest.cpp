@@ -21,6 +21,7 @@
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"

@@ -11,6 +11,7 @@
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "support/fake_screens.h"
 #include "support/kit_events.h"
 

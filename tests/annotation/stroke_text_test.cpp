@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 
 using namespace halvex::annotation;
 

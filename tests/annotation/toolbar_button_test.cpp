@@ -8,6 +8,7 @@
 #include "platform/runloop/clock.h"
 #include "platform/runloop/run_loop.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "support/kit_events.h"
 #include "support/test_pictures.h"
 

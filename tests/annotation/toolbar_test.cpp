@@ -17,6 +17,7 @@
 #include "platform/runloop/run_loop.h"
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "shell/util/tc_public_util.h"
 #include "support/kit_events.h"
 

@@ -13,6 +13,7 @@
 
 #include "content_bar/content_bar_controller.h"
 #include "content_bar/content_bar_view.h"
+#include "shell/message/json_value.h"
 #include "support/separate_processes.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"

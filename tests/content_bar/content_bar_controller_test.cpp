@@ -11,6 +11,7 @@
 #include "kit/menus/hx_recording_selection_view.h"
 #include "kit/overlay/hx_space_unmute_view.h"
 #include "platform/window/platform_window.h"
+#include "shell/message/json_value.h"
 
 using namespace std::chrono_literals;
 using halvex::platform::RunLoop;

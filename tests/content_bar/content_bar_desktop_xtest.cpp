@@ -16,6 +16,7 @@
 #include "kit/buttons/hx_high_light_button.h"
 #include "kit/buttons/toolbar_caption_layout.h"
 #include "platform/runloop/clock.h"
+#include "shell/message/json_value.h"
 #include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/message/forms/content_bar_forms.h"
+#include "shell/message/json_value.h"
 
 namespace {
 

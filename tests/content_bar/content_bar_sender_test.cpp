@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "shell/message/json_value.h"
+
 namespace {
 
 struct SenderRow {

@@ -13,6 +13,7 @@
 #include "platform/runloop/clock.h"
 #include "platform/window/platform_window.h"
 #include "platform/x11/xcb_reply.h"
+#include "shell/message/json_value.h"
 #include "support/click_counter.h"
 #include "support/desktop.h"
 #include "support/test_env.h"

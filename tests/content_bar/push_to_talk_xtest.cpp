@@ -12,6 +12,7 @@
 #include "platform/keys/space_keycodes.h"
 #include "platform/pointer/outside_click_monitor.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"

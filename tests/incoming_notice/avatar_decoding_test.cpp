@@ -13,6 +13,7 @@
 #include "incoming_notice/hx_incoming_notice_window_controller.h"
 #include "incoming_notice/notice_avatar_view.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "shell/util/tc_public_util.h"
 
 using namespace halvex::incoming_notice;

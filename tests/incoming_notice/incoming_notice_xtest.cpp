@@ -19,6 +19,7 @@
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "support/click_counter.h"
 #include "support/desktop.h"
 #include "support/test_env.h"

@@ -19,6 +19,7 @@
 #include "platform/geometry/screens.h"
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "support/fake_screens.h"
 
 using halvex::platform::PlatformWindow;

@@ -22,6 +22,7 @@
 #include "little_window/video_area_writer.h"
 #include "platform/runloop/run_loop.h"
 #include "platform/window/platform_window.h"
+#include "shell/message/json_value.h"
 #include "shell/util/tc_public_util.h"
 #include "support/kit_events.h"
 #include "support/test_env.h"

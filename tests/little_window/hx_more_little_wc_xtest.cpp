@@ -16,6 +16,7 @@
 #include "platform/shm/shared_memory.h"
 #include "platform/shm/video_area_layout.h"
 #include "platform/window/platform_window.h"
+#include "shell/message/json_value.h"
 #include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"

@@ -16,6 +16,7 @@
 #include "little_window/video_area.h"
 #include "little_window/video_area_writer.h"
 #include "platform/shm/video_area_layout.h"
+#include "shell/message/json_value.h"
 
 namespace layout = halvex::platform::video_area;
 using halvex::platform::ShmAttachResult;

@@ -14,6 +14,7 @@
 #include "share_select/hx_share_select_window_controller.h"
 #include "share_select/share_select_grid.h"
 #include "share_select/share_select_grid_view.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 namespace {

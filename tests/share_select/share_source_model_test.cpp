@@ -8,6 +8,7 @@
 #include "share_select/hx_share_select_cell_model.h"
 #include "share_select/source_list_builder.h"
 #include "shell/message/forms/share_select_forms.h"
+#include "shell/message/json_value.h"
 
 namespace {
 

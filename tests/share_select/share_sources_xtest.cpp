@@ -21,6 +21,7 @@
 #include "share_select/picker_window_helper.h"
 #include "share_select/share_select_grid_view.h"
 #include "share_select/source_list_builder.h"
+#include "shell/message/json_value.h"
 #include "support/desktop.h"
 #include "support/randr_monitors.h"
 #include "support/test_env.h"

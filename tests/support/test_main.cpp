@@ -2,14 +2,39 @@
 // (offscreen for widget tests, xcb for tests that need a real X server). An X test process gets an
 // X server and a session bus of its own, another process a bus of its own when a test asks for
 // one (see support/private_session.h); listing the tests starts nothing.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "support/private_session.h"
+
+namespace {
+
+// Under the sanitizers, Mesa's software driver must stay loaded until LeakSanitizer looks at exit
+// (see tests/sanitizers/environment.cmake.in): loaded here for good, before anything makes a GL
+// context, and preloaded into the programs this process starts from now on (the companion draws
+// video with GL). Only an X test process can make a GL context, so no other process pays for
+// loading the driver (about half a second of CPU time under the sanitizers); neither do the X
+// server and the bus, which are not instrumented.
+void keepMesaDriverLoaded() {
+  const char* driver = std::getenv("HALVEX_MESA_SOFTWARE_DRIVER");
+  if (!driver || !*driver) return;
+  if (!::dlopen(driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) {
+    std::fprintf(stderr, "test main: cannot load %s: %s\n", driver, ::dlerror());
+    return;
+  }
+  const char* preloaded = std::getenv("LD_PRELOAD");
+  const std::string preload =
+      preloaded && *preloaded ? std::string(preloaded) + ":" + driver : std::string(driver);
+  ::setenv("LD_PRELOAD", preload.c_str(), 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -31,6 +56,7 @@ int main(int argc, char** argv) {
       onX = false;
     }
   }
+  if (onX) keepMesaDriverLoaded();
   qputenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

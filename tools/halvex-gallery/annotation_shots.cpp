@@ -10,6 +10,7 @@
 #include "gallery_registry.h"
 #include "platform/view/view_layer.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 
 namespace {
 

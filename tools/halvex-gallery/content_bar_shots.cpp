@@ -13,6 +13,7 @@
 #include "kit/overlay/hx_space_unmute_view.h"
 #include "shell/im/hx_im_command.h"
 #include "shell/im/hx_im_manager.h"
+#include "shell/message/json_value.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "little_window/little_window_view.h"
 #include "little_window/video_area_writer.h"
 #include "platform/shm/video_area_layout.h"
+#include "shell/message/json_value.h"
 
 namespace {
 

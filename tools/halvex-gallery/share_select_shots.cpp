@@ -11,6 +11,7 @@
 #include "share_select/hx_share_select_window.h"
 #include "share_select/hx_share_select_window_controller.h"
 #include "share_select/share_select_grid_view.h"
+#include "shell/message/json_value.h"
 
 namespace {
 

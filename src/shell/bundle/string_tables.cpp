@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 
 namespace halvex::bundle {
 

@@ -5,6 +5,7 @@
 
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 #include "shell/util/tc_public_util.h"
 

@@ -6,6 +6,7 @@
 #include "shell/im/hx_im_commands_handler.h"
 #include "shell/link/main_app_link.h"
 #include "shell/log/ui_log.h"
+#include "shell/message/json_value.h"
 
 HXIMManager& HXIMManager::sharedManager() {
   static HXIMManager manager;

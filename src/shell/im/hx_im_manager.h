@@ -6,7 +6,7 @@
 #include "shell/im/hx_im_command.h"
 #include "shell/im/hx_im_status_manager.h"
 #include "shell/link/window_targets.h"
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // The mirror of the main client's chat window: what the content bar reads to enable its chat item,
 // badge the unread count and toggle the window. The main client reports changes as chat commands

@@ -1,6 +1,7 @@
 #include "shell/im/hx_im_status_manager.h"
 
 #include "common/notification_center/notification_center.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 HXIMStatusManager::HXIMStatusManager(halvex::NotificationCenter* center)

@@ -12,6 +12,7 @@
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "shell/message/utf8.h"
 #include "shell/message/value_readers.h"
 

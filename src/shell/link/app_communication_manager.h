@@ -15,7 +15,7 @@
 #include "platform/runloop/run_loop.h"
 #include "shell/link/link_constants.h"
 #include "shell/link/window_targets.h"
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // What the link is built from; tests hand it fakes.
 struct LinkServices {

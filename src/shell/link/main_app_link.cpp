@@ -1,6 +1,7 @@
 #include "shell/link/main_app_link.h"
 
 #include "shell/link/app_communication_manager.h"
+#include "shell/message/json_value.h"
 
 namespace halvex::link {
 

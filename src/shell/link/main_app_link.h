@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // The send path to the main client for code outside the link itself (the chat bridge, window
 // controllers). Each call serialises the dictionary in the pretty form and sends it with message

@@ -5,6 +5,7 @@
 #include "shell/link/app_communication_manager.h"
 #include "shell/link/link_constants.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 using namespace halvex;

@@ -7,6 +7,7 @@
 #include "shell/link/app_communication_manager.h"
 #include "shell/log/ui_log.h"
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 using namespace halvex;

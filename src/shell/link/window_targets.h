@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // What the link calls on the controllers of the other subsystems, all on the main thread inside
 // the routing of one message. Each window controller implements its target; a controller that is

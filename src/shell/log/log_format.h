@@ -2,15 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // A JSON value in a log line reads as its compact JSON text. Text that is not valid UTF-8 is
-// replaced rather than thrown on: a log call must never fail because of what a peer sent.
+// replaced rather than thrown on: a log call must never fail because of what a peer sent. Defined
+// in log_format.cpp, so that the many units that log need not read the JSON library's header.
 template <>
 struct fmt::formatter<JsonValue> : fmt::formatter<fmt::string_view> {
-  template <typename FormatContext>
-  auto format(const JsonValue& value, FormatContext& ctx) const -> decltype(ctx.out()) {
-    const std::string text = value.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
-    return fmt::formatter<fmt::string_view>::format(fmt::string_view(text), ctx);
-  }
+  fmt::format_context::iterator format(const JsonValue& value, fmt::format_context& ctx) const;
 };

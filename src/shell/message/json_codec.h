@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 #include <string>
 #include <string_view>

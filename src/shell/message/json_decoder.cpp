@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/message/json_value.h"
 #include "shell/message/utf8.h"
 
 namespace halvex::message {

@@ -1,4 +1,5 @@
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 
 #include <charconv>
 #include <cmath>

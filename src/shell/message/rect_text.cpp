@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "shell/message/json_value.h"
 #include "shell/message/number_text.h"
 #include "shell/message/value_readers.h"
 

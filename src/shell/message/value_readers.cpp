@@ -1,3 +1,4 @@
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 #include "shell/message/number_text.h"

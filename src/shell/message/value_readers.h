@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // Reading rules for every incoming value: one place that every controller uses.
 // All readers take a possibly-null pointer (a missing member) and never throw.

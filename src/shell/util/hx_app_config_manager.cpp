@@ -1,5 +1,6 @@
 #include "shell/util/hx_app_config_manager.h"
 
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 namespace {

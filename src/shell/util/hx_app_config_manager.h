@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // The configuration the main client sends (ActionType 18 of target 1). Main thread only.
 class HXAppConfigManager {

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 #include "shell/util/environment.h"
-#include "shell/util/tc_object_data.h"
+
+class TCPropertySource;
+struct TCObjectValue;
 
 // Process-wide utilities, as class methods only. Main thread only: the text lookup caches the
 // string tables it reads, and the environment it reads through is set on the main thread.

@@ -6,8 +6,10 @@
 
 #include "platform/log/system_log.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "shell/message/utf8.h"
 #include "shell/message/value_readers.h"
+#include "shell/util/tc_object_data.h"
 #include "shell/util/tc_public_util.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "shell/bundle/bundle.h"
 #include "shell/bundle/data_dirs.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 
 using namespace halvex::bundle;
 

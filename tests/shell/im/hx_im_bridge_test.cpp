@@ -9,6 +9,7 @@
 #include "shell/im/hx_im_commands_handler.h"
 #include "shell/im/hx_im_manager.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "shell/util/tc_public_util.h"
 #include "support/fake_environment.h"
 

@@ -2,6 +2,7 @@
 
 #include "link_fixture.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 
 using namespace halvex;
 using namespace halvex::test;

@@ -2,6 +2,7 @@
 
 #include "log_fixture.h"
 #include "shell/log/log_time_stamp.h"
+#include "shell/message/json_value.h"
 
 namespace halvex::test {
 namespace {

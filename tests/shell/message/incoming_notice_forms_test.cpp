@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 
 using namespace halvex::message;
 

@@ -1,5 +1,6 @@
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/message/json_value.h"
+
 using namespace halvex::message;
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 using namespace halvex::message;

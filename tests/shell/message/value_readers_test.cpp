@@ -1,4 +1,5 @@
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 #include <gtest/gtest.h>

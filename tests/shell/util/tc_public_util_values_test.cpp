@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/log/system_log.h"
+#include "shell/message/json_value.h"
 #include "shell/util/hx_app_config_manager.h"
+#include "shell/util/tc_object_data.h"
 #include "shell/util/tc_public_util.h"
 
 namespace {

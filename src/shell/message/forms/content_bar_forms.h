@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // The array and by-type values of the content bar's keyed messages (type 13). Each reader checks
 // the whole value before anything is returned, so a short array or one holding a wrong form

@@ -1,6 +1,7 @@
 #include "shell/message/forms/incoming_notice_forms.h"
 
 #include "shell/message/action_codes.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 namespace halvex::message {

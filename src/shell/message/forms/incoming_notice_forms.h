@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // The values of the incoming-call notice's messages (target 6): key 237 in, key 236 in, key 235
 // out.

@@ -1,5 +1,6 @@
 #include "shell/message/forms/little_window_forms.h"
 
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 namespace halvex::message {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // Value forms of the floating video window's keyed messages.
 namespace halvex::message {

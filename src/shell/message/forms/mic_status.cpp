@@ -1,5 +1,6 @@
 #include "shell/message/forms/mic_status.h"
 
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 namespace halvex::message {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // The value of key 209 (microphone status), read by the content bar and the floating window.
 namespace halvex::message {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/message/json_value.h"
+#include "shell/message/json_value_fwd.h"
 
 // The values of the share-source picker's incoming keys (218 to 222).
 namespace halvex::message {
