@@ -81,6 +81,18 @@ TEST(LinkFlood, AClickDuringAFloodOfSendingPeersReachesTheMainClientAtOnce) {
     flooders.push_back(std::make_unique<QProcess>());
     ASSERT_TRUE(startPeer(*flooders.back(), arguments));
   }
+  // Every flooder is going before the click: a started process may still be loading while the
+  // others flood, so a count over all of them would not tell.
+  std::vector<std::string> flooderOutput(kFlooders);
+  const auto floodersAnswered = [&] {
+    bool all = true;
+    for (int i = 0; i < kFlooders; ++i) {
+      flooderOutput[i] += flooders[i]->readAllStandardOutput().toStdString();
+      all = all && occurrences(flooderOutput[i], "reply: i have receive:") > 0;
+    }
+    return all;
+  };
+  ASSERT_TRUE(halvex::test::waitUntil(floodersAnswered, 10s));
   const std::string acknowledgement = "\"ActionType\" : 12";
   ASSERT_TRUE(halvex::test::waitUntil(
       [&] { return occurrences(hear(), acknowledgement) >= 2 * kFlooders; }, 10s));
@@ -104,10 +116,11 @@ TEST(LinkFlood, AClickDuringAFloodOfSendingPeersReachesTheMainClientAtOnce) {
 
   // Every flooding request was answered, and each is acknowledged to the main client.
   std::size_t answered = 0;
-  for (auto& flooder : flooders) {
-    flooder->terminate();
-    ASSERT_TRUE(flooder->waitForFinished(5000));
-    const std::string out = flooder->readAllStandardOutput().toStdString();
+  for (int i = 0; i < kFlooders; ++i) {
+    QProcess& flooder = *flooders[i];
+    flooder.terminate();
+    ASSERT_TRUE(flooder.waitForFinished(5000));
+    const std::string out = flooderOutput[i] + flooder.readAllStandardOutput().toStdString();
     EXPECT_EQ(occurrences(out, "send failed"), 0u);
     EXPECT_GT(occurrences(out, "reply: i have receive:"), 0u);
     answered += occurrences(out, "reply: i have receive:");

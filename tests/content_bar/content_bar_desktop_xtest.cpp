@@ -30,6 +30,7 @@ namespace {
 
 const QColor kApplicationColour(250, 250, 250);  // a white application, the hardest backdrop
 const QColor kControlRow(36, 41, 54);
+const QPoint kBelowTheBar(700, 600);  // where the pointer rests, far from the bar
 
 // The application being shared: a plain window filling the display.
 class Application : public QWidget {
@@ -62,13 +63,16 @@ class ContentBarDesktopXTest : public ::testing::TestWithParam<bool> {
     application->setGeometry(QGuiApplication::primaryScreen()->geometry());
     ASSERT_TRUE(halvex::test::showManaged(probe, *application));
     application->activateWindow();
+    // Every check below reads the application through the bar's gaps.
+    ASSERT_TRUE(waitUntil([&] { return near(rootPixel(kBelowTheBar), kApplicationColour); }))
+        << "the application is not on the screen";
 
     ContentBarController::Services services;
     services.send = [](const JsonValue&) {};
     services.sendLog = [](const std::string&) {};
     bar = std::make_unique<ContentBarController>(std::move(services));
     bar->showContentBar();
-    QCursor::setPos(700, 600);
+    QCursor::setPos(kBelowTheBar);
     // Where the bar shows while it is down, and where its strip is while it is up.
     rowPoint_ = onRoot(view()->topView, QPoint(4, 6));
     topEdge_ = QPoint(onRoot(view()->contentBarView, view()->contentBarView->rect().center()).x(),
@@ -129,7 +133,7 @@ TEST_P(ContentBarDesktopXTest, ThePointerAtTheTopEdgeBringsTheBarBackAfterEveryW
   HXClickableImageView* dismiss = view()->dismissImageView;
   probe.click(onRoot(dismiss, dismiss->rect().center()));
   ASSERT_TRUE(waitUntil([&] { return onlyTheStripShows(); })) << "the dismiss control did nothing";
-  QCursor::setPos(700, 600);
+  QCursor::setPos(kBelowTheBar);
   pointerToTheTopEdge();
   EXPECT_TRUE(waitUntil([&] { return barShows(); })) << "not back after the dismiss control";
 
@@ -229,7 +233,7 @@ TEST_P(ContentBarDesktopXTest, CaptionsShareOneLineAndNeverRunTogether) {
   value(212, true);
   value(201, {true, "Participants"});
   value(215, true);
-  QCursor::setPos(700, 600);
+  QCursor::setPos(kBelowTheBar);
   pumpEventsFor(400ms);
   ContentBarView* v = view();
   const QRect rowOnRoot(onRoot(v->topView, QPoint(0, 0)), v->topView->size());

@@ -23,4 +23,9 @@ class CompositorProcess {
 // True while some client owns _NET_WM_CM_S<screen>.
 bool compositorRuns(X11Probe& probe);
 
+// True once a compositing manager has taken the root's windows over. xcompmgr takes the selection
+// first and redirects a few round trips later: a window mapped and painted in between may stay
+// undrawn until it paints again, so a start waits for this too.
+bool compositorRedirects(X11Probe& probe);
+
 }  // namespace halvex::test

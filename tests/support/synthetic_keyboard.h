@@ -5,6 +5,9 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <chrono>
+#include <cstdint>
+
 #include "platform/x11/xcb_reply.h"
 
 namespace halvex::test {
@@ -44,11 +47,18 @@ class SyntheticKeyboard {
     send(XCB_KEY_RELEASE, code);
     pressed_ = 0;
   }
+  // A press and its release `length` later by the server's clock (XTEST delays the release):
+  // the tap lasts that long however late this process gets to run on a loaded machine.
+  void tap(xcb_keycode_t code, std::chrono::milliseconds length) {
+    xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0,
+                        0);
+    send(XCB_KEY_RELEASE, code, static_cast<std::uint32_t>(length.count()));
+  }
 
  private:
   // The round trip afterwards means the server has applied the key before anyone asks for it.
-  void send(std::uint8_t type, xcb_keycode_t code) {
-    xcb_test_fake_input(connection_, type, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+  void send(std::uint8_t type, xcb_keycode_t code, std::uint32_t delay = XCB_CURRENT_TIME) {
+    xcb_test_fake_input(connection_, type, code, delay, XCB_WINDOW_NONE, 0, 0, 0);
     platform::x11::adoptReply(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }

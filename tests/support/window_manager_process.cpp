@@ -86,7 +86,7 @@ std::string WindowManagerProcess::start(X11Probe& probe, WindowManagerKind kind,
     }
   }
   if (compositing && kind == WindowManagerKind::Metacity &&
-      !waitUntil([&] { return compositorRuns(probe); })) {
+      !waitUntil([&] { return compositorRuns(probe) && compositorRedirects(probe); })) {
     return failure(who + " does not composite");
   }
   return {};

@@ -291,16 +291,16 @@ bool X11Probe::hasWindowManager() {
 }
 
 bool showManaged(X11Probe& probe, QWidget& widget) {
-  for (auto limit = kFirstManageLimit; limit <= kLastManageLimit; limit *= 2) {
-    widget.show();
-    const auto window = static_cast<xcb_window_t>(widget.winId());
-    if (waitUntil([&] { return probe.topLevelOf(window) != window && probe.isViewable(window); },
-                  limit)) {
-      return true;
-    }
-    widget.hide();
-  }
-  return false;
+  // One map, and a wait as long as all the throwaway window's tries together. Hiding and showing
+  // again while the manager has yet to handle the first map races it: it may frame the window for
+  // the first map, then take the hide's withdrawal as the last word and leave the window unmapped
+  // while Qt thinks it shown (seen under load, when the manager needed more than a first try's
+  // time). The manager is past the start-up that may drop a map: the desktop's start saw it frame
+  // a throwaway window first.
+  widget.show();
+  const auto window = static_cast<xcb_window_t>(widget.winId());
+  return waitUntil([&] { return probe.topLevelOf(window) != window && probe.isViewable(window); },
+                   2 * kLastManageLimit);
 }
 
 std::string openboxCaseName(const ::testing::TestParamInfo<bool>& info) {

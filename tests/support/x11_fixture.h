@@ -85,7 +85,7 @@ class X11Probe {
   xcb_window_t compositorWindow_ = 0;
 };
 
-// Shows the widget until the window manager has put it in a frame, retrying a few times.
+// Shows the widget and waits until the window manager has put it in a frame.
 bool showManaged(X11Probe& probe, QWidget& widget);
 
 // Names the cases of a test run without a window manager (false) and under openbox (true).

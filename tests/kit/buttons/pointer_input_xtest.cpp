@@ -3,6 +3,7 @@
 #include <xcb/xtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWidget>
 #include <memory>
@@ -50,6 +51,44 @@ void button(halvex::test::X11Probe& probe, bool press) {
 
 xcb_window_t id(QWidget& widget) { return static_cast<xcb_window_t>(widget.winId()); }
 
+// Counts the left presses a widget is given and the motion events with the left button held,
+// whether it takes them or passes them on.
+class DragCounter : public QObject {
+ public:
+  explicit DragCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  int presses = 0;
+  int moves = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // A press soon after a click comes as a double click.
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ++presses;
+    if (event->type() == QEvent::MouseMove &&
+        (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+      ++moves;
+    return false;
+  }
+};
+
+// Presses at `start`, moves ten times by `step` and releases, as a hand drags: the press and each
+// motion reach the widget under the press before the next one is made. Motions sent faster than
+// the process takes them arrive together and Qt folds them into one event, which would leave a
+// long drag with fewer motion events than the view needs to tell it from a click.
+void dragFrom(halvex::test::X11Probe& probe, QWidget& pressed, QPoint start, QPoint step) {
+  DragCounter counter(&pressed);
+  movePointer(probe, start);
+  pumpEventsFor(100ms);
+  button(probe, true);
+  EXPECT_TRUE(waitUntil([&] { return counter.presses == 1; }));
+  for (int made = 1; made <= 10; ++made) {
+    movePointer(probe, start + step * made);
+    EXPECT_TRUE(waitUntil([&] { return counter.moves >= made; })) << "motion " << made;
+  }
+  button(probe, false);
+}
+
 }  // namespace
 
 TEST(KitPointerXTest, SpaceAfterAClickOnAButtonDoesNotClickItAgain) {
@@ -96,15 +135,7 @@ TEST(KitPointerXTest, ADragFromAnImageViewMovesAWindowMovableByItsBackground) {
   pumpEventsFor(200ms);
 
   // A drag well past the click threshold moves the window and reports no click.
-  const QPoint start = image->mapToGlobal(QPoint(40, 40));
-  movePointer(probe, start);
-  pumpEventsFor(100ms);
-  button(probe, true);
-  for (int step = 1; step <= 10; ++step) {
-    movePointer(probe, start + QPoint(5 * step, 3 * step));
-    pumpEventsFor(30ms);
-  }
-  button(probe, false);
+  dragFrom(probe, *image, image->mapToGlobal(QPoint(40, 40)), QPoint(5, 3));
   EXPECT_TRUE(waitUntil([&] { return window.pos() == QPoint(150, 130); }))
       << window.pos().x() << "," << window.pos().y();
   pumpEventsFor(200ms);
@@ -117,15 +148,7 @@ TEST(KitPointerXTest, ADragFromAnImageViewMovesAWindowMovableByItsBackground) {
 
   // In a window that is not movable the press stays the view's: nothing moves.
   PlatformWindow::of(&window)->setMovableByBackground(false);
-  const QPoint again = image->mapToGlobal(QPoint(40, 40));
-  movePointer(probe, again);
-  pumpEventsFor(100ms);
-  button(probe, true);
-  for (int step = 1; step <= 10; ++step) {
-    movePointer(probe, again + QPoint(5 * step, 0));
-    pumpEventsFor(30ms);
-  }
-  button(probe, false);
+  dragFrom(probe, *image, image->mapToGlobal(QPoint(40, 40)), QPoint(5, 0));
   pumpEventsFor(200ms);
   EXPECT_EQ(window.pos(), QPoint(150, 130));
   EXPECT_EQ(clicks, 1);

@@ -47,16 +47,13 @@ bool isManaged(xcb_connection_t* connection, xcb_window_t window) {
                      [&](const x11::ClientWindow& client) { return client.window == window; });
 }
 
-// Shows the widget until the window manager manages it: one that has just started may drop a map
-// request that comes while it sets itself up.
+// Shows the widget and waits until the window manager manages it. One map only: the desktop's
+// start saw the manager frame a window already, and hiding and showing again while a loaded
+// manager has yet to handle the first map can leave the window withdrawn.
 bool showManaged(xcb_connection_t* connection, QWidget& widget) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    widget.show();
-    const auto window = static_cast<xcb_window_t>(widget.winId());
-    if (halvex::test::waitUntil([&] { return isManaged(connection, window); }, 1s)) return true;
-    widget.hide();
-  }
-  return false;
+  widget.show();
+  const auto window = static_cast<xcb_window_t>(widget.winId());
+  return halvex::test::waitUntil([&] { return isManaged(connection, window); }, 5s);
 }
 
 std::optional<xcb_window_t> managedWindowOf(xcb_connection_t* connection, pid_t pid) {

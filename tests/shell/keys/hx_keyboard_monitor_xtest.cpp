@@ -72,9 +72,7 @@ TEST_P(KeyboardMonitorXTest, HoldReportsAfterTheHoldTimeAndReleaseEndsIt) {
 
 TEST_P(KeyboardMonitorXTest, TapShorterThanTheHoldTimeReportsNothing) {
   auto monitor = start(0.4);
-  keyboard.press(space);
-  halvex::test::pumpEventsFor(50ms);
-  keyboard.release(space);
+  keyboard.tap(space, 50ms);
   halvex::test::pumpEventsFor(600ms);
   EXPECT_TRUE(reports.empty());
 }
