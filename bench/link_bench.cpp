@@ -40,6 +40,7 @@
 #include "platform/process/linux_process_service.h"
 #include "shell/link/app_communication_manager.h"
 #include "shell/link/link_constants.h"
+#include "shell/message/json_value.h"
 #include "support/raw_server.h"
 
 using namespace halvex;

@@ -1,10 +1,11 @@
-#include "shell/message/action_codes.h"
-#include "shell/message/json_codec.h"
-#include "shell/message/value_readers.h"
-
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#include "shell/message/action_codes.h"
+#include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
+#include "shell/message/value_readers.h"
 
 using namespace halvex::message;
 

@@ -23,6 +23,7 @@
 #include "share_select/share_select_grid_view.h"
 #include "share_select/source_list_builder.h"
 #include "share_select/source_picture_loader.h"
+#include "shell/message/json_value.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "shell/im/hx_im_commands_handler.h"
 #include "shell/im/hx_im_status_manager.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "shell/message/utf8.h"
 #include "shell/message/value_readers.h"
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "shell/message/forms/mic_status.h"
 #include "shell/message/forms/share_select_forms.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "shell/message/utf8.h"
 #include "shell/message/value_readers.h"
 

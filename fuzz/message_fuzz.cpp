@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 #include "shell/message/value_readers.h"
 
 namespace {

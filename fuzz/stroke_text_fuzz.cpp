@@ -7,6 +7,7 @@
 
 #include "annotation/stroke_text.h"
 #include "shell/message/json_codec.h"
+#include "shell/message/json_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
