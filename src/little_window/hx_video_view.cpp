@@ -28,13 +28,21 @@ class BorderBox : public QWidget {
   using QWidget::QWidget;
 
  protected:
+  // A 2-pixel frame inside the edges, filled as four strips: a stroked rectangle goes through
+  // the path stroker, and the border repaints with every frame of the video beneath it.
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QPen pen(QColor(68, 181, 255));
-    pen.setWidth(2);
-    painter.setPen(pen);
-    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    const QColor colour(68, 181, 255);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(0, 0, w, kThickness, colour);
+    painter.fillRect(0, h - kThickness, w, kThickness, colour);
+    painter.fillRect(0, kThickness, kThickness, h - 2 * kThickness, colour);
+    painter.fillRect(w - kThickness, kThickness, kThickness, h - 2 * kThickness, colour);
   }
+
+ private:
+  static constexpr int kThickness = 2;
 };
 
 QImage imageNamed(const char* name) { return Halvex::imageNamed(name).toImage(); }
