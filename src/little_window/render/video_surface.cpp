@@ -234,8 +234,6 @@ void VideoSurface::drawPass(OffscreenGLTarget& target) {
   const QRect area =
       QRectF(QRectF(dirty).topLeft() / scene.ratio, QSizeF(dirty.size()) / scene.ratio)
           .toAlignedRect();
-  // Painted at once rather than posted for a later pass of the event loop: the passes are paced
-  // already, and the main thread wakes once per picture instead of twice.
   QMetaObject::invokeMethod(
-      this, [this, area] { repaint(area); }, Qt::QueuedConnection);
+      this, [this, area] { update(area); }, Qt::QueuedConnection);
 }
