@@ -27,11 +27,33 @@ QLabel* tipText(QWidget* parent, const QString& text, int pixels, double alpha) 
   return label;
 }
 
+// The grid's scroll area takes the focus when the picker is activated, and draws no focus
+// indicator: a focus change repaints nothing (Qt's default repaints the whole area, and right after
+// the show that paint would wait for the server ahead of the grid).
+class GridScrollArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+ protected:
+  void focusInEvent(QFocusEvent*) override {}
+  void focusOutEvent(QFocusEvent*) override {}
+};
+
 }  // namespace
 
 HXShareSelectWindow::HXShareSelectWindow(QWidget* parent) : QWidget(parent) {
   resize(kWidth, kTitleHeight + kScrollHeight + kBottomHeight);
   setAutoFillBackground(false);
+  // The picker looks the same focused or not. One colour group for both also spares a repaint
+  // of the whole window each time it gains or loses the focus, the first time right after the
+  // show, when the grid is waiting to be painted.
+  QPalette sameWhenInactive = palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto colourRole = static_cast<QPalette::ColorRole>(role);
+    sameWhenInactive.setBrush(QPalette::Inactive, colourRole,
+                              sameWhenInactive.brush(QPalette::Active, colourRole));
+  }
+  setPalette(sameWhenInactive);
 
   title_ = new QLabel(this);
   title_->setAlignment(Qt::AlignCenter);
@@ -45,7 +67,7 @@ HXShareSelectWindow::HXShareSelectWindow(QWidget* parent) : QWidget(parent) {
   close->setGeometry(kWidth - 36, 6, 28, 28);
   connect(close, &QPushButton::clicked, this, &HXShareSelectWindow::closeClicked);
 
-  scrollView_ = new QScrollArea(this);
+  scrollView_ = new GridScrollArea(this);
   scrollView_->setGeometry(0, kTitleHeight, kWidth, kScrollHeight);
   scrollView_->setFrameShape(QFrame::NoFrame);
   scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -78,6 +78,7 @@ void HXShareSelectWindowController::prepare() {
   caption.resize(share_select_grid::captionFrame(0).size());
   cell.grab();
   caption.grab();
+  if (auto* platform = PlatformWindow::of(window_)) platform->prepareFirstShow();
 }
 
 HXShareSelectWindowController::~HXShareSelectWindowController() {

@@ -1,9 +1,11 @@
 #include "platform/window/platform_window.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -126,6 +128,25 @@ void PlatformWindow::orderFront() { show(false); }
 void PlatformWindow::makeKeyAndOrderFront() { show(true); }
 void PlatformWindow::orderOut() { widget_->hide(); }
 bool PlatformWindow::isVisible() const { return widget_->isVisible(); }
+
+void PlatformWindow::prepareFirstShow() {
+  QWindow* handle = widget_->windowHandle();
+  QBackingStore* store = widget_->backingStore();
+  if (!handle || !store || widget_->isVisible()) return;
+  // The backing store Qt paints the widget into: on X a shared-memory image, made at the first
+  // paint and kept while the size stays. Filled once here so that its pages exist too.
+  const QRect whole(QPoint(0, 0), widget_->size());
+  store->resize(whole.size());
+  store->beginPaint(QRegion(whole));
+  if (QPaintDevice* device = store->paintDevice()) {
+    QPainter painter(device);
+    painter.fillRect(whole, widget_->palette().window());
+  }
+  store->endPaint();
+  // The platform keeps each cursor it loaded; showing the window then finds this one.
+  handle->setCursor(widget_->cursor());
+  StackingKeeper::instance();
+}
 
 void PlatformWindow::setIgnoresMouseEvents(bool ignores) {
   ignoresMouse_ = ignores;

@@ -88,6 +88,10 @@ class PlatformWindow : public QObject {
   void makeKeyAndOrderFront();
   void orderOut();
   bool isVisible() const;
+  // Does ahead, while the window is hidden, what Qt otherwise does at its first show: the
+  // window-sized image it paints into is made and its pages touched, and the cursor the window
+  // shows is loaded from the theme. A first show then costs what a later one does.
+  void prepareFirstShow();
 
   // Switched on the live window: a shown window stays shown.
   void setIgnoresMouseEvents(bool ignores);

@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -287,6 +288,36 @@ TEST_P(WindowXTest, TransparentWindowShapesItselfOnlyWithoutACompositor) {
   probe.releaseCompositor();
   ASSERT_TRUE(waitUntil([&] { return !Compositing::instance().isActive(); }));
   EXPECT_TRUE(waitUntil([&] { return !probe.boundingShape(idOf(cover)).empty(); }));
+}
+
+namespace {
+
+// Paints itself in one colour the palette does not hold.
+class SolidWidget : public QWidget {
+ public:
+  static constexpr QRgb kColour = 0xFF2080C0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(kColour)); }
+};
+
+}  // namespace
+
+TEST_P(WindowXTest, APreparedWindowStaysHiddenAndItsFirstShowPaintsItsOwnPixels) {
+  SolidWidget widget;
+  widget.setGeometry(40, 60, 120, 80);
+  PlatformWindow* window = PlatformWindow::attach(&widget, at(WindowLevel::Toolbar));
+  window->prepareFirstShow();
+  pumpEventsFor(100ms);
+  EXPECT_FALSE(widget.isVisible());
+  EXPECT_FALSE(probe.isViewable(idOf(widget)));
+
+  window->orderFront();
+  ASSERT_TRUE(waitUntil([&] { return shown(widget); }));
+  const QPoint centre = widget.geometry().center();
+  EXPECT_TRUE(waitUntil([&] {
+    return desktop.grabRoot(QRect(centre, QSize(1, 1))).pixel(0, 0) == SolidWidget::kColour;
+  }));
 }
 
 TEST(ScreensX, DisplayIdsAreRandrOutputsAndThePrimaryIsAtTheOrigin) {
