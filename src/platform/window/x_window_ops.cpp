@@ -19,11 +19,13 @@ void swallow(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
 }
 
 // One 32-bit window id from a property; 0 when it is absent or malformed (another client wrote it).
-xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
-                            xcb_atom_t property) {
-  auto reply = fetch<xcb_get_property_reply_t>(
-      connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1),
-      xcb_get_property_reply);
+xcb_get_property_cookie_t askWindowProperty(xcb_connection_t* connection, xcb_window_t window,
+                                            xcb_atom_t property) {
+  return xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1);
+}
+
+xcb_window_t windowPropertyAnswer(xcb_connection_t* connection, xcb_get_property_cookie_t asked) {
+  auto reply = fetch<xcb_get_property_reply_t>(connection, asked, xcb_get_property_reply);
   if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
       xcb_get_property_value_length(reply.get()) < 4) {
     return 0;
@@ -31,6 +33,11 @@ xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
   xcb_window_t value = 0;
   std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
   return value;
+}
+
+xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
+                            xcb_atom_t property) {
+  return windowPropertyAnswer(connection, askWindowProperty(connection, window, property));
 }
 
 void sendToRoot(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
@@ -134,16 +141,31 @@ std::vector<bool> areViewableManaged(xcb_connection_t* connection,
 }
 
 std::optional<QRect> activeWindowRect(xcb_connection_t* connection) {
-  if (!hasWindowManager(connection)) return std::nullopt;
+  // Asked in two rounds of requests sent together rather than six round trips one after the
+  // other: this runs as a window shows, when the server is busy with the window manager.
   const xcb_window_t root = rootWindow(connection);
-  const xcb_window_t active =
-      windowProperty(connection, root, internAtom(connection, "_NET_ACTIVE_WINDOW"));
-  if (active == 0 || active == root || !isViewable(connection, active)) return std::nullopt;
-  auto geometry = fetch<xcb_get_geometry_reply_t>(connection, xcb_get_geometry(connection, active),
-                                                  xcb_get_geometry_reply);
-  auto origin = fetch<xcb_translate_coordinates_reply_t>(
-      connection, xcb_translate_coordinates(connection, active, root, 0, 0),
-      xcb_translate_coordinates_reply);
+  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const auto supportAsked = askWindowProperty(connection, root, check);
+  const auto activeAsked =
+      askWindowProperty(connection, root, internAtom(connection, "_NET_ACTIVE_WINDOW"));
+  const xcb_window_t support = windowPropertyAnswer(connection, supportAsked);
+  const xcb_window_t active = windowPropertyAnswer(connection, activeAsked);
+  if (support == 0 || active == 0 || active == root) return std::nullopt;
+
+  const auto supportCheckAsked = askWindowProperty(connection, support, check);
+  const auto attributesAsked = xcb_get_window_attributes(connection, active);
+  const auto geometryAsked = xcb_get_geometry(connection, active);
+  const auto originAsked = xcb_translate_coordinates(connection, active, root, 0, 0);
+  const bool managerRuns = windowPropertyAnswer(connection, supportCheckAsked) == support;
+  auto attributes = fetch<xcb_get_window_attributes_reply_t>(connection, attributesAsked,
+                                                             xcb_get_window_attributes_reply);
+  auto geometry =
+      fetch<xcb_get_geometry_reply_t>(connection, geometryAsked, xcb_get_geometry_reply);
+  auto origin = fetch<xcb_translate_coordinates_reply_t>(connection, originAsked,
+                                                         xcb_translate_coordinates_reply);
+  if (!managerRuns || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+    return std::nullopt;
+  }
   if (!geometry || !origin || !origin->same_screen) return std::nullopt;
   return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
