@@ -281,32 +281,45 @@ class XShareSourceProvider final : public ShareSourceProvider {
     if (!sent) return;
     // Answered once the server has handled the redirection. The picture reads go out on
     // connections of their own, which the server does not order against this one: read before
-    // the redirection (it takes a while on a busy server), a window gave black.
+    // the redirection (it takes a while on a busy server), a window gave black. An earlier
+    // answer nobody waits for yet is dropped: this one comes after it.
     std::lock_guard settle(settleMutex_);
-    if (redirectHandled_) xcb_discard_reply(c, *redirectHandled_);
-    redirectHandled_ = xcb_get_input_focus(c).sequence;
+    if (unclaimedAnswer_) xcb_discard_reply(c, *unclaimedAnswer_);
+    lastRedirectSent_ = xcb_get_input_focus(c).sequence;
+    unclaimedAnswer_ = lastRedirectSent_;
   }
 
-  // Picture threads: until the server has handled the last redirection, and its windows have
-  // had the time to paint again. One thread waits for the answer; the others wait for that one.
+  // Picture threads: until the server has handled the redirection sent before the picture was
+  // asked for, and its windows have had the time to paint again. One thread waits for each
+  // answer; the others wait for that one. A redirection sent while an answer is awaited has an
+  // answer of its own, which the threads asking after it wait for in turn.
   void waitForRedirectToSettle() {
     std::unique_lock lock(settleMutex_);
-    if (redirectHandled_) {
-      const xcb_get_input_focus_cookie_t cookie{*std::exchange(redirectHandled_, std::nullopt)};
-      awaitingServer_ = true;
-      lock.unlock();
-      fetch<xcb_get_input_focus_reply_t>(lists_.get(), cookie, xcb_get_input_focus_reply);
-      lock.lock();
-      handledAt_ = std::chrono::steady_clock::now();
-      awaitingServer_ = false;
-      settled_.notify_all();
-    } else {
-      settled_.wait(lock, [this] { return !awaitingServer_; });
+    const unsigned int target = lastRedirectSent_;
+    while (!handledUpTo(target)) {
+      if (unclaimedAnswer_) {
+        const xcb_get_input_focus_cookie_t cookie{*std::exchange(unclaimedAnswer_, std::nullopt)};
+        lock.unlock();
+        fetch<xcb_get_input_focus_reply_t>(lists_.get(), cookie, xcb_get_input_focus_reply);
+        lock.lock();
+        if (!handledUpTo(cookie.sequence)) lastRedirectHandled_ = cookie.sequence;
+        handledAt_ = std::chrono::steady_clock::now();
+        settled_.notify_all();
+      } else {
+        settled_.wait(lock);
+      }
     }
     const auto ready = handledAt_ + kRedirectSettle;
     lock.unlock();
     const auto now = std::chrono::steady_clock::now();
     if (now < ready) std::this_thread::sleep_for(ready - now);
+  }
+
+  // Guarded by settleMutex_. Whether the answer of request `sequence` on the list connection has
+  // come (requests on one connection are handled in order); the difference keeps it right across
+  // the 32-bit wrap of sequence numbers.
+  bool handledUpTo(unsigned int sequence) const {
+    return static_cast<int>(lastRedirectHandled_ - sequence) >= 0;
   }
 
   // The atoms the picture reads use, interned once on the first connection that needs them.
@@ -355,11 +368,14 @@ class XShareSourceProvider final : public ShareSourceProvider {
   bool hasComposite_ = false;          // set in the constructor, read-only after
   // Lock order: redirectMutex_, then settleMutex_; settleMutex_ is never held while waiting for
   // the server.
-  std::mutex settleMutex_;                       // guards the three below
-  std::optional<unsigned int> redirectHandled_;  // the request answered after the redirection
-  bool awaitingServer_ = false;                  // a picture thread waits for that answer
+  std::mutex settleMutex_;  // guards the four below
+  // The request sent after the last redirection, and the last of those whose answer came (both
+  // 0, the connection's first sequence, until a redirection is sent).
+  unsigned int lastRedirectSent_ = 0;
+  unsigned int lastRedirectHandled_ = 0;
+  std::optional<unsigned int> unclaimedAnswer_;  // sent, and no picture thread fetches it yet
   std::chrono::steady_clock::time_point handledAt_;
-  std::condition_variable settled_;  // awaitingServer_ went false
+  std::condition_variable settled_;  // lastRedirectHandled_ moved
   std::once_flag atomsOnce_;
   Atoms atoms_;           // written once under atomsOnce_, read-only after
   std::mutex poolMutex_;  // guards pool_
