@@ -50,11 +50,7 @@ void TCRenderLayer::showEvent(QShowEvent*) {
 TCRenderLayer::~TCRenderLayer() {
   if (shared_) shared_->detach(this);
   if (!surface_) return;
-  if (render_) {
-    surface_->makeCurrent();
-    releaseRenderer();
-    surface_->doneCurrent();
-  }
+  if (render_) releaseRendererOnOwnSurface();
   // The surface's context calls back into this layer when it is destroyed. Left to QWidget's
   // destructor, the surface would go among the children after this layer's members are gone, and
   // the call-back would use them: end it and the surface while the layer is still whole.
@@ -234,11 +230,14 @@ void TCRenderLayer::initializeGL() {
   // A new context (first show, or the widget moved to another window): a new renderer.
   render_.reset();
   rendererFailed_ = false;
-  QObject::connect(surface_->context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-    surface_->makeCurrent();
-    releaseRenderer();
-    surface_->doneCurrent();
-  });
+  QObject::connect(surface_->context(), &QOpenGLContext::aboutToBeDestroyed, this,
+                   [this] { releaseRendererOnOwnSurface(); });
+}
+
+void TCRenderLayer::releaseRendererOnOwnSurface() {
+  surface_->makeCurrent();
+  releaseRenderer();
+  surface_->doneCurrent();
 }
 
 void TCRenderLayer::releaseRenderer() {

@@ -107,6 +107,9 @@ class TCRenderLayer : public QWidget {
   friend class TCRenderSurface;
   void initializeGL();
   void paintGL();
+  // Main thread: drops the renderer in the context of the surface of its own, where its textures
+  // and program live.
+  void releaseRendererOnOwnSurface();
   // Main thread: the size frames are scaled to follows the layer's size on the window's surface.
   void updateScaleView();
   // With frameMutex_ held: a frame not yet taken for a draw turn, or a redraw wanted.

@@ -50,13 +50,7 @@ void VideoSurface::detach(TCRenderLayer* layer) {
     std::erase(pending_, layer);
   }
   // Waits for a pass that may be drawing the layer; no later one sees it.
-  if (gl_) {
-    gl_->runAndWait([layer](OffscreenGLTarget& target) {
-      if (!target.makeCurrent()) return;
-      layer->releaseRenderer();
-      target.doneCurrent();
-    });
-  }
+  if (gl_) gl_->runWithContext([layer](OffscreenGLTarget&) { layer->releaseRenderer(); });
 }
 
 void VideoSurface::releaseGL() {

@@ -20,8 +20,8 @@ namespace halvex::platform {
 // thread sleeps while there is none (no timer, no wake-up).
 //
 // Threads: construction, destruction, prepareSurface() and release() belong to the main thread,
-// where a QOffscreenSurface must be made and destroyed. post() and runAndWait() may be called
-// from any thread but the GL thread itself. The target is the GL thread's alone: jobs receive it.
+// where a QOffscreenSurface must be made and destroyed. post(), runAndWait() and runWithContext()
+// may be called from any thread but the GL thread itself. The target is the GL thread's alone: jobs receive it.
 // `mutex_` guards the job queue and `stopping_`.
 class OffscreenGLThread {
  public:
@@ -43,9 +43,12 @@ class OffscreenGLThread {
   // it to the target. Loads the GL driver: call it only when something is about to be drawn.
   // False where the platform offers no such surface.
   bool prepareSurface();
-  // Main thread: runs `beforeRelease` on the GL thread with the context current (to release the
-  // objects made in it), then destroys the target's framebuffer and context there, and the
-  // surface here. Waits for all of it; the next prepareSurface() and begin() make them again.
+  // Runs `job` on the GL thread with the target's context current and waits for it; without a
+  // context nothing was made in one, and `job` is skipped. For releasing objects of the context.
+  void runWithContext(const Job& job);
+  // Main thread: runs `beforeRelease` as runWithContext() does, then destroys the target's
+  // framebuffer and context on the GL thread, and the surface here. Waits for all of it; the next
+  // prepareSurface() and begin() make them again.
   void release(const Job& beforeRelease);
 
  private:
