@@ -119,6 +119,40 @@ TEST_F(VideoSurfaceTest, DrawsAgainAfterItsContextWasReleased) {
   EXPECT_TRUE(showsBar(1, 2)) << screenPixel(1).name().toStdString();
 }
 
+// The context comes with the first frame a shown tile draws, not with the window: shown without
+// video the window holds none, and hidden it gives its context back.
+TEST_F(VideoSurfaceTest, HoldsAContextOnlyWhileATileHasAFrameToDraw) {
+  // Painted now, so the check below comes after the paint that hands the scene to the GL thread.
+  surface->repaint();
+  EXPECT_FALSE(surface->holdsContext()) << "shown without frames";
+  // The tiles look as a draw without frames would leave them: black in the window's colour.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return near(screenPixel(0), Qt::black); }, 5000))
+      << screenPixel(0).name().toStdString();
+
+  showBar(0, 1);
+  ASSERT_TRUE(showsBar(0, 1)) << screenPixel(0).name().toStdString();
+  EXPECT_TRUE(surface->holdsContext()) << "a tile draws its first frame";
+  EXPECT_TRUE(near(screenPixel(1), Qt::black)) << screenPixel(1).name().toStdString();
+
+  window.hide();
+  surface->releaseGL();
+  EXPECT_FALSE(surface->holdsContext()) << "hidden";
+}
+
+// A layout in which no shown tile has a frame (the tile with video hidden, the other still to get
+// one) gives the context back, and the next frame's draw makes it again.
+TEST_F(VideoSurfaceTest, ALayoutWithoutVideoGivesTheContextBack) {
+  showBar(0, 1);
+  ASSERT_TRUE(showsBar(0, 1));
+  ASSERT_TRUE(surface->holdsContext());
+  layers[0]->hide();
+  surface->repaint();
+  EXPECT_FALSE(surface->holdsContext());
+  showBar(1, 2);
+  EXPECT_TRUE(showsBar(1, 2)) << screenPixel(1).name().toStdString();
+  EXPECT_TRUE(surface->holdsContext());
+}
+
 // Released when its window hides, the surface's GL thread sleeps until it is asked to draw again.
 TEST_F(VideoSurfaceTest, AReleasedSurfaceWakesNobody) {
   showBar(0, 1);

@@ -179,6 +179,11 @@ halvex::little_window::FrameSize TCRenderLayer::drawnSize(halvex::little_window:
   return drawnSizeLocked(size, rotation);
 }
 
+bool TCRenderLayer::hasFrameToDraw() const {
+  std::lock_guard lock(frameMutex_);
+  return turnFrame_.buffer != nullptr;
+}
+
 bool TCRenderLayer::hasNews() const {
   std::lock_guard lock(frameMutex_);
   return started_ && hasNewsLocked();

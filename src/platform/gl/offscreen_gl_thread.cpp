@@ -82,12 +82,19 @@ void OffscreenGLThread::runWithContext(const Job& job) {
 }
 
 void OffscreenGLThread::release(const Job& beforeRelease) {
+  if (!surface_) return;
   runAndWait([&beforeRelease](OffscreenGLTarget& target) {
     withContextCurrent(target, beforeRelease);
     target.release();
   });
   // No job refers to the surface any more: the target forgot it on the GL thread.
   surface_.reset();
+}
+
+bool OffscreenGLThread::holdsContext() {
+  bool holds = false;
+  runAndWait([&holds](OffscreenGLTarget& target) { holds = target.hasContext(); });
+  return holds;
 }
 
 }  // namespace halvex::platform
