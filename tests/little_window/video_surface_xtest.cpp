@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <array>
 #include <chrono>
 
@@ -93,10 +95,15 @@ TEST_F(VideoSurfaceTest, RepaintsWithoutANewFrameDrawNothingWithOpenGL) {
   showBar(1, 2);
   ASSERT_TRUE(showsBar(0, 1));
   ASSERT_TRUE(showsBar(1, 2));
-  const auto draws = surface->glDraws();
+  // The two tiles' draws may have run in one pass or two, in either order: count once every pass
+  // asked for so far has run.
+  ASSERT_TRUE(surface->holdsContext());
+  const std::uint64_t draws = surface->glDraws();
   // What a label changing over the video or an expose asks for: the picture is painted again.
   window.repaint();
   surface->repaint(0, 0, 240, 60);
+  // A pass the repaints would have asked for has run by now, so it would be counted.
+  ASSERT_TRUE(surface->holdsContext());
   EXPECT_EQ(surface->glDraws(), draws);
   EXPECT_TRUE(near(screenPixel(0), expectedRgb(1)));
   EXPECT_TRUE(near(screenPixel(1), expectedRgb(2)));
@@ -159,13 +166,17 @@ TEST_F(VideoSurfaceTest, AReleasedSurfaceWakesNobody) {
   ASSERT_TRUE(showsBar(0, 1));
   window.hide();
   surface->releaseGL();
-  QTest::qWait(300);
+  ASSERT_FALSE(surface->holdsContext());
+  // What hiding sets off has come back from the server and been handled.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowHandle()->isExposed(); }, 10000));
+  QCoreApplication::processEvents();
   const std::uint64_t before = halvex::test::processSleeps();
   QEventLoop idle;
   QTimer::singleShot(std::chrono::seconds(3), &idle, &QEventLoop::quit);
   idle.exec();
-  // The one wake-up is the timer that ends the wait.
-  EXPECT_LE(halvex::test::processSleeps() - before, 1u);
+  // The one wake-up is the timer that ends the wait. A thread that ended meanwhile takes its
+  // count with it, so the count may also go down.
+  EXPECT_LE(halvex::test::processSleeps(), before + 1);
 }
 
 TEST_F(VideoSurfaceTest, AMovedTileIsDrawnAtItsNewPlace) {

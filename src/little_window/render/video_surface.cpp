@@ -251,8 +251,9 @@ void VideoSurface::drawPass(OffscreenGLTarget& target) {
       if (serial != sceneSerial_) return;
     }
     target.copyInto(picture_);
+    // Counted with the lock still held: no paint shows a picture not yet counted.
+    ++glDraws_;
   }
-  ++glDraws_;
   const QRect area =
       QRectF(QRectF(dirty).topLeft() / scene.ratio, QSizeF(dirty.size()) / scene.ratio)
           .toAlignedRect();

@@ -58,7 +58,8 @@ class VideoSurface : public QWidget {
   // hides); they are made again at the next draw.
   void releaseGL();
 
-  // Pictures drawn with OpenGL (any thread; tests and diagnostics).
+  // Pictures drawn with OpenGL (any thread; tests and diagnostics). A picture is counted before
+  // it can be painted.
   std::uint64_t glDraws() const { return glDraws_; }
   // Main thread: whether the GL thread holds a context, once the draws asked for before have run
   // (waits for them; tests and diagnostics).
