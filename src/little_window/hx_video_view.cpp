@@ -251,8 +251,10 @@ void HXVideoView::setOnHold(bool onHold) {
 }
 
 void HXVideoView::paintEvent(QPaintEvent*) {
-  // Where the video shows on the window's surface beneath, the tile paints nothing over it.
-  if (videoLayer_->isVisible() && videoLayer_->drawsOnSharedSurface()) return;
+  // Where the video shows on the window's surface beneath, the tile paints nothing over it. Shown
+  // as the surface counts it (not hidden within the window), so a window drawn into a picture
+  // before it is on screen shows its video too.
+  if (videoLayer_->isVisibleTo(this) && videoLayer_->drawsOnSharedSurface()) return;
   QPainter painter(this);
   if (!background_.isNull())
     painter.drawTiledPixmap(rect(), background_);

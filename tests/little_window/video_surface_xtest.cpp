@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <array>
 #include <chrono>
 
@@ -93,10 +95,15 @@ TEST_F(VideoSurfaceTest, RepaintsWithoutANewFrameDrawNothingWithOpenGL) {
   showBar(1, 2);
   ASSERT_TRUE(showsBar(0, 1));
   ASSERT_TRUE(showsBar(1, 2));
-  const auto draws = surface->glDraws();
+  // The two tiles' draws may have run in one pass or two, in either order: count once every pass
+  // asked for so far has run.
+  ASSERT_TRUE(surface->holdsContext());
+  const std::uint64_t draws = surface->glDraws();
   // What a label changing over the video or an expose asks for: the picture is painted again.
   window.repaint();
   surface->repaint(0, 0, 240, 60);
+  // A pass the repaints would have asked for has run by now, so it would be counted.
+  ASSERT_TRUE(surface->holdsContext());
   EXPECT_EQ(surface->glDraws(), draws);
   EXPECT_TRUE(near(screenPixel(0), expectedRgb(1)));
   EXPECT_TRUE(near(screenPixel(1), expectedRgb(2)));
@@ -119,19 +126,57 @@ TEST_F(VideoSurfaceTest, DrawsAgainAfterItsContextWasReleased) {
   EXPECT_TRUE(showsBar(1, 2)) << screenPixel(1).name().toStdString();
 }
 
+// The context comes with the first frame a shown tile draws, not with the window: shown without
+// video the window holds none, and hidden it gives its context back.
+TEST_F(VideoSurfaceTest, HoldsAContextOnlyWhileATileHasAFrameToDraw) {
+  // Painted now, so the check below comes after the paint that hands the scene to the GL thread.
+  surface->repaint();
+  EXPECT_FALSE(surface->holdsContext()) << "shown without frames";
+  // The tiles look as a draw without frames would leave them: black in the window's colour.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return near(screenPixel(0), Qt::black); }, 5000))
+      << screenPixel(0).name().toStdString();
+
+  showBar(0, 1);
+  ASSERT_TRUE(showsBar(0, 1)) << screenPixel(0).name().toStdString();
+  EXPECT_TRUE(surface->holdsContext()) << "a tile draws its first frame";
+  EXPECT_TRUE(near(screenPixel(1), Qt::black)) << screenPixel(1).name().toStdString();
+
+  window.hide();
+  surface->releaseGL();
+  EXPECT_FALSE(surface->holdsContext()) << "hidden";
+}
+
+// A layout in which no shown tile has a frame (the tile with video hidden, the other still to get
+// one) gives the context back, and the next frame's draw makes it again.
+TEST_F(VideoSurfaceTest, ALayoutWithoutVideoGivesTheContextBack) {
+  showBar(0, 1);
+  ASSERT_TRUE(showsBar(0, 1));
+  ASSERT_TRUE(surface->holdsContext());
+  layers[0]->hide();
+  surface->repaint();
+  EXPECT_FALSE(surface->holdsContext());
+  showBar(1, 2);
+  EXPECT_TRUE(showsBar(1, 2)) << screenPixel(1).name().toStdString();
+  EXPECT_TRUE(surface->holdsContext());
+}
+
 // Released when its window hides, the surface's GL thread sleeps until it is asked to draw again.
 TEST_F(VideoSurfaceTest, AReleasedSurfaceWakesNobody) {
   showBar(0, 1);
   ASSERT_TRUE(showsBar(0, 1));
   window.hide();
   surface->releaseGL();
-  QTest::qWait(300);
+  ASSERT_FALSE(surface->holdsContext());
+  // What hiding sets off has come back from the server and been handled.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowHandle()->isExposed(); }, 10000));
+  QCoreApplication::processEvents();
   const std::uint64_t before = halvex::test::processSleeps();
   QEventLoop idle;
   QTimer::singleShot(std::chrono::seconds(3), &idle, &QEventLoop::quit);
   idle.exec();
-  // The one wake-up is the timer that ends the wait.
-  EXPECT_LE(halvex::test::processSleeps() - before, 1u);
+  // The one wake-up is the timer that ends the wait. A thread that ended meanwhile takes its
+  // count with it, so the count may also go down.
+  EXPECT_LE(halvex::test::processSleeps(), before + 1);
 }
 
 TEST_F(VideoSurfaceTest, AMovedTileIsDrawnAtItsNewPlace) {

@@ -10,11 +10,13 @@
 namespace halvex::little_window {
 
 // The size a frame is scaled down to before its upload, so that the upload and the shader's
-// sampling touch only about as many bytes as the tile shows: the picture's size in device pixels
-// on a `viewWidth` x `viewHeight` view (filled or fitted as the renderer places it), in the
-// frame's own orientation, rounded up to even sides. The frame's own size when it is not larger
-// than that, when either side is odd (its chroma rows would not be whole) or when the view is
-// empty.
+// sampling touch only about as many bytes as the tile shows: the size in device pixels of the
+// whole picture on a `viewWidth` x `viewHeight` view (filled or fitted as the renderer places it;
+// what a fill crops away counts too), in the frame's own orientation. Each side is rounded up to
+// a whole pixel, then up to an even number, and is at least 2 (a side less than a thousandth of a
+// pixel above a whole number is taken as that number: the renderer's float placement leaves such
+// hairs). The frame's own size when the picture is not smaller than the frame, when either side is
+// odd or not positive (its chroma rows would not be whole) or when the view is empty.
 FrameSize scaledFrameSize(std::int32_t width, std::int32_t height, std::int32_t rotation,
                           std::int32_t viewWidth, std::int32_t viewHeight, bool isContent);
 

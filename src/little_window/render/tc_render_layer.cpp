@@ -50,11 +50,7 @@ void TCRenderLayer::showEvent(QShowEvent*) {
 TCRenderLayer::~TCRenderLayer() {
   if (shared_) shared_->detach(this);
   if (!surface_) return;
-  if (render_) {
-    surface_->makeCurrent();
-    releaseRenderer();
-    surface_->doneCurrent();
-  }
+  if (render_) releaseRendererOnOwnSurface();
   // The surface's context calls back into this layer when it is destroyed. Left to QWidget's
   // destructor, the surface would go among the children after this layer's members are gone, and
   // the call-back would use them: end it and the surface while the layer is still whole.
@@ -183,6 +179,11 @@ halvex::little_window::FrameSize TCRenderLayer::drawnSize(halvex::little_window:
   return drawnSizeLocked(size, rotation);
 }
 
+bool TCRenderLayer::hasFrameToDraw() const {
+  std::lock_guard lock(frameMutex_);
+  return turnFrame_.buffer != nullptr;
+}
+
 bool TCRenderLayer::hasNews() const {
   std::lock_guard lock(frameMutex_);
   return started_ && hasNewsLocked();
@@ -234,11 +235,14 @@ void TCRenderLayer::initializeGL() {
   // A new context (first show, or the widget moved to another window): a new renderer.
   render_.reset();
   rendererFailed_ = false;
-  QObject::connect(surface_->context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-    surface_->makeCurrent();
-    releaseRenderer();
-    surface_->doneCurrent();
-  });
+  QObject::connect(surface_->context(), &QOpenGLContext::aboutToBeDestroyed, this,
+                   [this] { releaseRendererOnOwnSurface(); });
+}
+
+void TCRenderLayer::releaseRendererOnOwnSurface() {
+  surface_->makeCurrent();
+  releaseRenderer();
+  surface_->doneCurrent();
 }
 
 void TCRenderLayer::releaseRenderer() {

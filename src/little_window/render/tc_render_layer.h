@@ -51,6 +51,9 @@ class TCRenderLayer : public QWidget {
   bool drawTurnDue(double now, double slack) const;
   // Any thread: started, with a frame not yet drawn or a redraw wanted.
   bool hasNews() const;
+  // Any thread: a frame has had its draw turn, so a draw on the window's surface shows video
+  // (until then the tile's rectangle is black, and the surface needs no context for it).
+  bool hasFrameToDraw() const;
   // Any thread: the size a frame of `size` and `rotation` is drawn at on the window's surface
   // (see scaledFrameSize); its own size on a surface of its own.
   halvex::little_window::FrameSize drawnSize(halvex::little_window::FrameSize size,
@@ -107,6 +110,9 @@ class TCRenderLayer : public QWidget {
   friend class TCRenderSurface;
   void initializeGL();
   void paintGL();
+  // Main thread: drops the renderer in the context of the surface of its own, where its textures
+  // and program live.
+  void releaseRendererOnOwnSurface();
   // Main thread: the size frames are scaled to follows the layer's size on the window's surface.
   void updateScaleView();
   // With frameMutex_ held: a frame not yet taken for a draw turn, or a redraw wanted.

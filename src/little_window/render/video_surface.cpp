@@ -20,9 +20,19 @@ const QColor kWindowColour(0x10, 0x10, 0x1F);
 constexpr std::chrono::milliseconds kLayoutWait(200);
 }  // namespace
 
-bool VideoSurface::Scene::anyShown() const {
-  return std::any_of(tiles.begin(), tiles.end(),
-                     [](const Tile& tile) { return !tile.area.isEmpty(); });
+bool VideoSurface::Scene::anyFrameToDraw() const {
+  return std::any_of(tiles.begin(), tiles.end(), [](const Tile& tile) {
+    return !tile.area.isEmpty() && tile.layer->hasFrameToDraw();
+  });
+}
+
+QImage VideoSurface::pictureWithoutVideo(const Scene& scene) {
+  QImage picture(scene.pixels, QImage::Format_RGB32);
+  picture.fill(kWindowColour);
+  QPainter painter(&picture);
+  for (const Tile& tile : scene.tiles)
+    if (!tile.area.isEmpty()) painter.fillRect(tile.area, Qt::black);
+  return picture;
 }
 
 VideoSurface::VideoSurface(QWidget* window) : QWidget(window) {
@@ -50,24 +60,24 @@ void VideoSurface::detach(TCRenderLayer* layer) {
     std::erase(pending_, layer);
   }
   // Waits for a pass that may be drawing the layer; no later one sees it.
-  if (gl_) {
-    gl_->runAndWait([layer](OffscreenGLTarget& target) {
-      if (!target.makeCurrent()) return;
-      layer->releaseRenderer();
-      target.doneCurrent();
-    });
-  }
+  if (gl_) gl_->runWithContext([layer](OffscreenGLTarget&) { layer->releaseRenderer(); });
 }
 
-void VideoSurface::releaseGL() {
+void VideoSurface::releaseContext() {
   if (!gl_) return;
   gl_->release([layers = layers_](OffscreenGLTarget&) {
     for (TCRenderLayer* layer : layers) layer->releaseRenderer();
   });
+}
+
+void VideoSurface::releaseGL() {
+  releaseContext();
   // The next paint hands the scene over again, with a new surface to draw on. The picture stays:
   // a repaint before the next draw shows the last frames, not black.
   publishedValid_ = false;
 }
+
+bool VideoSurface::holdsContext() const { return gl_ && gl_->holdsContext(); }
 
 QRect VideoSurface::layerArea(const TCRenderLayer* layer) const {
   return QRect(layer->mapTo(parentWidget(), QPoint(0, 0)) - pos(), layer->size());
@@ -116,23 +126,29 @@ void VideoSurface::queuePassLocked() {
 void VideoSurface::publish(Scene scene) {
   published_ = scene;
   publishedValid_ = true;
-  const bool shown = scene.anyShown();
+  bool video = false;
   {
     std::lock_guard lock(stateMutex_);
     scene_ = std::move(scene);
     ++sceneSerial_;
     pending_.clear();
-    fullRedraw_ = shown;
+    // Asked under the lock: a frame whose turn comes after this asks for a draw of its own, which
+    // finds no surface and has the main thread publish again.
+    video = gl_ && scene_.anyFrameToDraw();
+    fullRedraw_ = video;
+    if (!video) surfaceAsked_ = false;
   }
-  // No tile shows video (a window of names and state texts): no context is made for nothing, and
-  // none without OpenGL; the tiles paint over what is beneath them.
-  if (!shown || !gl_ || !gl_->prepareSurface()) {
-    std::lock_guard lock(pictureMutex_);
-    picture_ = QImage(published_.pixels, QImage::Format_RGB32);
-    picture_.fill(shown ? QColor(Qt::black) : kWindowColour);
+  if (video && gl_->prepareSurface()) {
+    gl_->runAndWait([this](OffscreenGLTarget& target) { drawPass(target); }, kLayoutWait);
     return;
   }
-  gl_->runAndWait([this](OffscreenGLTarget& target) { drawPass(target); }, kLayoutWait);
+  // No shown tile has a frame yet (a window of names and state texts, or video still to come),
+  // or no OpenGL: no context is made, or kept, for a picture without video.
+  {
+    std::lock_guard lock(pictureMutex_);
+    picture_ = pictureWithoutVideo(published_);
+  }
+  releaseContext();
 }
 
 void VideoSurface::surfaceWanted() {
@@ -165,6 +181,18 @@ void VideoSurface::drawPass(OffscreenGLTarget& target) {
   {
     std::lock_guard lock(stateMutex_);
     passQueued_ = false;
+    if (!target.hasSurface()) {
+      // No tile had a frame at the last layout, or the window hid since: the main thread makes a
+      // surface and publishes the scene again, which draws what is asked here too (it stays
+      // asked until then).
+      if (!surfaceAsked_) {
+        surfaceAsked_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { surfaceWanted(); }, Qt::QueuedConnection);
+      }
+      return;
+    }
+    surfaceAsked_ = false;
     scene = scene_;
     pending.swap(pending_);
     full = fullRedraw_;
@@ -179,16 +207,10 @@ void VideoSurface::drawPass(OffscreenGLTarget& target) {
   });
   if (!anyAsked) return;
   if (!target.begin(scene.pixels)) {
-    // The surface went with the last release: the main thread makes a new one and asks for the
-    // whole picture again, which draws what was asked here too.
-    if (!target.hasSurface()) {
-      QMetaObject::invokeMethod(
-          this, [this] { surfaceWanted(); }, Qt::QueuedConnection);
-    } else if (full) {
+    if (full) {
       // No OpenGL after all: the tiles stay black.
       std::lock_guard lock(pictureMutex_);
-      picture_ = QImage(scene.pixels, QImage::Format_RGB32);
-      picture_.fill(Qt::black);
+      picture_ = pictureWithoutVideo(scene);
     }
     return;
   }
@@ -229,8 +251,9 @@ void VideoSurface::drawPass(OffscreenGLTarget& target) {
       if (serial != sceneSerial_) return;
     }
     target.copyInto(picture_);
+    // Counted with the lock still held: no paint shows a picture not yet counted.
+    ++glDraws_;
   }
-  ++glDraws_;
   const QRect area =
       QRectF(QRectF(dirty).topLeft() / scene.ratio, QSizeF(dirty.size()) / scene.ratio)
           .toAlignedRect();

@@ -28,9 +28,15 @@ class TCRenderLayer;
 // above the video, an expose) paints the picture there is. A new layout (tiles moved, shown or
 // hidden, a new size) has every tile drawn again at its new place before it is painted.
 //
+// The context is made when a shown tile first has a frame to draw, not when the window shows: a
+// window of names and state texts, or one whose video has not come yet, loads no GL driver and
+// holds no context, framebuffer or textures. A layout in which no shown tile has a frame gives
+// them back, as hiding the window does.
+//
 // Threads: the widget is the main thread's; requestDraw() may be called from any thread. The
 // scene (where each layer draws) is written by the main thread and read by the GL thread, and
-// the draw requests are written by any thread and taken by the GL thread, under `stateMutex_`.
+// the draw requests are written by any thread and taken by the GL thread, under `stateMutex_`
+// (a layer's own lock may be taken while it is held, never the other way round).
 // The picture is written by the GL thread and painted by the main thread under `pictureMutex_`.
 class VideoSurface : public QWidget {
  public:
@@ -52,8 +58,12 @@ class VideoSurface : public QWidget {
   // hides); they are made again at the next draw.
   void releaseGL();
 
-  // Pictures drawn with OpenGL (any thread; tests and diagnostics).
+  // Pictures drawn with OpenGL (any thread; tests and diagnostics). A picture is counted before
+  // it can be painted.
   std::uint64_t glDraws() const { return glDraws_; }
+  // Main thread: whether the GL thread holds a context, once the draws asked for before have run
+  // (waits for them; tests and diagnostics).
+  bool holdsContext() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -71,7 +81,8 @@ class VideoSurface : public QWidget {
     QSize pixels;
     qreal ratio = 1;
     std::vector<Tile> tiles;
-    bool anyShown() const;
+    // Whether a shown tile's layer has a frame to draw, so that the picture needs OpenGL.
+    bool anyFrameToDraw() const;
     bool operator==(const Scene&) const = default;
   };
 
@@ -81,6 +92,11 @@ class VideoSurface : public QWidget {
   void publish(Scene scene);
   // Main thread: the GL thread found no surface to draw on.
   void surfaceWanted();
+  // Main thread: gives the GL objects back; the next draw makes them again.
+  void releaseContext();
+  // The picture while no tile draws with OpenGL: what a draw would show, without a frame in any
+  // tile (black tiles in the window's colour).
+  static QImage pictureWithoutVideo(const Scene& scene);
   // GL thread: draws what was asked for and hands the picture over.
   void drawPass(halvex::platform::OffscreenGLTarget& target);
   void queuePassLocked();
@@ -98,6 +114,9 @@ class VideoSurface : public QWidget {
   std::vector<TCRenderLayer*> pending_;  // layers with a new frame to draw
   bool fullRedraw_ = false;              // every shown layer is drawn, the picture read whole
   bool passQueued_ = false;
+  // The main thread was asked for a surface and none has come since: later passes without one
+  // need not ask again.
+  bool surfaceAsked_ = false;
 
   // Guarded by pictureMutex_: the last read-back, in device pixels.
   std::mutex pictureMutex_;

@@ -6,6 +6,14 @@
 
 namespace halvex::platform {
 
+namespace {
+void withContextCurrent(OffscreenGLTarget& target, const OffscreenGLThread::Job& job) {
+  if (!target.makeCurrent()) return;
+  job(target);
+  target.doneCurrent();
+}
+}  // namespace
+
 OffscreenGLThread::OffscreenGLThread() : thread_([this] { run(); }) {}
 
 OffscreenGLThread::~OffscreenGLThread() {
@@ -69,16 +77,24 @@ bool OffscreenGLThread::prepareSurface() {
   return true;
 }
 
+void OffscreenGLThread::runWithContext(const Job& job) {
+  runAndWait([&job](OffscreenGLTarget& target) { withContextCurrent(target, job); });
+}
+
 void OffscreenGLThread::release(const Job& beforeRelease) {
+  if (!surface_) return;
   runAndWait([&beforeRelease](OffscreenGLTarget& target) {
-    if (target.makeCurrent()) {
-      beforeRelease(target);
-      target.doneCurrent();
-    }
+    withContextCurrent(target, beforeRelease);
     target.release();
   });
   // No job refers to the surface any more: the target forgot it on the GL thread.
   surface_.reset();
+}
+
+bool OffscreenGLThread::holdsContext() {
+  bool holds = false;
+  runAndWait([&holds](OffscreenGLTarget& target) { holds = target.hasContext(); });
+  return holds;
 }
 
 }  // namespace halvex::platform
