@@ -76,7 +76,7 @@ TEST(FrameScalingTest, PlanesKeepTheirPlacesAndValues) {
   const std::uint8_t* y = scaled.data();
   const std::uint8_t* u = y + 240 * 136;
   const std::uint8_t* v = u + 120 * 68;
-  // Inside each quarter, away from the edges the box filter blends (its sums round down by one).
+  // Inside each quarter, away from the edges the filter blends (its sums round down by one).
   struct Probe {
     int row, col;  // in the luma plane
     std::uint8_t y, u, v;

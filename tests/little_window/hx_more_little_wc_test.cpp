@@ -383,8 +383,8 @@ TEST_F(LittleWindowTest, AHiddenWindowSleepsAndAWindowWithoutNewFramesDrawsNothi
   idleFor(std::chrono::milliseconds(500));  // the tiles' 0.3 s updates already posted
   const std::uint64_t before = halvex::test::processSleeps();
   idleFor(std::chrono::seconds(10));
-  // The one wake-up is the timer that ends the wait.
-  EXPECT_LE(halvex::test::processSleeps() - before, 1u);
+  // The one wake-up is the timer that ends the wait (a thread that ends takes its count along).
+  EXPECT_LE(halvex::test::processSleeps(), before + 1);
 
   // Without an area there is nothing to read: shown, no thread ticks.
   s.openArea = [] { return halvex::little_window::VideoAreaMapping{}; };
