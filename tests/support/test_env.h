@@ -20,6 +20,13 @@ bool hasSessionBus();
 bool waitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// How long a test waits for a frame of the largest size (16 MiB) to cross a socket or the session
+// bus, and for its answer. Alone on the machine that takes well under a second; on two cores shared
+// by many test programs under the sanitizers it has taken over ten (every hop copies and checks
+// the bytes). A wait that succeeds ends as soon as its condition holds: only a failure pays for
+// the margin.
+inline constexpr std::chrono::seconds kLargestFrameDeadline{60};
+
 // Spins the Qt event loop for `span`: lets the server, a window manager, peers and Qt settle where
 // a test checks that nothing (more) happens.
 void pumpEventsFor(std::chrono::milliseconds span);

@@ -133,7 +133,8 @@ TEST(DistributedNotifications, PostOverTheCapIsDroppedAndTheNextOneArrives) {
   for (std::size_t i = 0; i < (std::size_t{16} << 20) / 2 + 1; ++i) large += "é";
   sender->post(name, "com.halvex.mainappRel", {{"a", large}, {"b", "after"}});
   sender->post(name, "com.halvex.mainappRel", {{"message", "small"}});
-  ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }, 10s));
+  // The small post queues behind the large one, which the bus carries into and out of its daemon.
+  ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }, kLargestFrameDeadline));
   pumpEventsFor(100ms);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], (UserInfo{{"message", "small"}}));

@@ -85,7 +85,7 @@ class RawPeer {
                  }
                  return true;
                },
-               std::chrono::seconds(20)) &&
+               kLargestFrameDeadline) &&
            done == bytes.size();
   }
 
@@ -114,11 +114,12 @@ class RawPeer {
     return out;
   }
 
-  // The payload of the next reply frame; nullopt when the stream ends or nothing comes.
-  std::optional<std::string> readReply() {
-    const auto header = read(platform::port_frame::kReplyHeaderBytes);
+  // The payload of the next reply frame; nullopt when the stream ends or nothing comes. A reply
+  // may be of the largest size, which moves one socket buffer per turn of the loop.
+  std::optional<std::string> readReply(std::chrono::milliseconds timeout = kLargestFrameDeadline) {
+    const auto header = read(platform::port_frame::kReplyHeaderBytes, timeout);
     if (!header) return std::nullopt;
-    return read(platform::port_frame::loadU32(header->data()));
+    return read(platform::port_frame::loadU32(header->data()), timeout);
   }
 
   // True when the listener closed the stream (without sending anything more) within `timeout`.
