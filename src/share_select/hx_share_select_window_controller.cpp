@@ -323,12 +323,12 @@ void HXShareSelectWindowController::startPicturesOnceGridPainted() {
     // window: once its first cell has been painted (eventFilter) the pictures start.
     paintAwaited_ = grid_->cells().front();
     paintAwaited_->installEventFilter(this);
-    const std::uint64_t wait = pendingPaintWait_ = ++paintWaits_;
+    const std::uint64_t wait = ++paintWait_;
     RunLoop::postAfter(kPaintWait, [this, alive, wait] {
       const auto stillAlive = alive.lock();
-      // Only while this wait is the pending one: an earlier show's wait starts nothing of a
-      // later one, whose grid may not be painted yet.
-      if (stillAlive && *stillAlive && pendingPaintWait_ == wait) startPictures();
+      // Only while this wait is still going: an earlier show's wait starts nothing of a later
+      // one, whose grid may not be painted yet.
+      if (stillAlive && *stillAlive && paintWait_ == wait) startPictures();
     });
   });
 }
@@ -355,7 +355,7 @@ bool HXShareSelectWindowController::eventFilter(QObject* watched, QEvent* event)
 void HXShareSelectWindowController::startPictures() {
   if (paintAwaited_) paintAwaited_->removeEventFilter(this);
   paintAwaited_ = nullptr;
-  pendingPaintWait_ = 0;
+  ++paintWait_;
   if (picturesToStart_.empty()) return;
   const std::vector<PictureRequest> requests = std::exchange(picturesToStart_, {});
   // Covered windows keep their own contents from now until the picker goes (and while these

@@ -110,10 +110,9 @@ class HXShareSelectWindowController : public QObject, public ShareSelectTarget {
   bool preselectedBeforeLoad_ = false;
   bool visibleRedirectHeld_ = false;
   int picturesPending_ = 0;
-  std::vector<PictureRequest> picturesToStart_;    // waiting for the grid to be painted
-  QPointer<QWidget> paintAwaited_;                 // the grid's first cell, until it paints
-  std::uint64_t paintWaits_ = 0;                   // waits for a grid's paint begun so far
-  std::uint64_t pendingPaintWait_ = 0;             // the one not over yet; 0 when none
+  std::vector<PictureRequest> picturesToStart_;  // waiting for the grid to be painted
+  QPointer<QWidget> paintAwaited_;               // the grid's first cell, until it paints
+  std::uint64_t paintWait_ = 0;  // moves when a wait for a grid's paint begins and when it ends
   std::set<std::int64_t> displaysWithoutPicture_;  // displays whose failed picture was logged
   std::shared_future<SourceReading> readAhead_;    // set on the list worker, taken here
   std::unique_ptr<halvex::platform::TimerSource> _audioCaptureTimer;

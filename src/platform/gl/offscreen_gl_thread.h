@@ -19,9 +19,10 @@ namespace halvex::platform {
 // picture nothing but the hand-over. Jobs run one at a time, in the order they were posted; the
 // thread sleeps while there is none (no timer, no wake-up).
 //
-// Threads: construction, destruction, prepareSurface(), hasSurface() and release() belong to the
-// main thread, where a QOffscreenSurface must be made and destroyed. post(), runAndWait(),
-// runWithContext() and holdsContext() may be called from any thread but the GL thread itself. The target is the GL thread's alone: jobs receive it.
+// Threads: construction, destruction, prepareSurface() and release() belong to the main thread,
+// where a QOffscreenSurface must be made and destroyed. post(), runAndWait(), runWithContext()
+// and holdsContext() may be called from any thread but the GL thread itself. The target is the GL
+// thread's alone: jobs receive it.
 // `mutex_` guards the job queue and `stopping_`.
 class OffscreenGLThread {
  public:
@@ -43,9 +44,6 @@ class OffscreenGLThread {
   // it to the target. Loads the GL driver: call it only when something is about to be drawn.
   // False where the platform offers no such surface.
   bool prepareSurface();
-  // Main thread: whether prepareSurface() made a surface that release() has not yet destroyed.
-  // Without one the target holds no context either: begin() makes it only on a surface.
-  bool hasSurface() const { return surface_ != nullptr; }
   // Runs `job` on the GL thread with the target's context current and waits for it; without a
   // context nothing was made in one, and `job` is skipped. For releasing objects of the context.
   void runWithContext(const Job& job);
