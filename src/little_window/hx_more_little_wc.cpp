@@ -102,15 +102,12 @@ void HXMoreLittleWC::windowDidLoad() {
     frameSinks_[static_cast<std::size_t>(slot)] = view_->videoView(slot);
   if (view_->videoSurface() && view_->videoView(0)->videoLayer()->drawsOnSharedSurface()) {
     drawSurface_ = view_->videoSurface();
-    // A new frame that its tile draws at this very tick is read at the size it is drawn at;
-    // any other is copied whole, for it may still be the newest when the tile's turn comes, and
-    // by then the main client may be writing the next one over it.
+    // Every new frame is read at the size its tile draws it at, whether its turn is now or at a
+    // later tick: a copy of the whole frame would cost more to make than the scaling does, and
+    // as much memory as the frames themselves. A layout that changes the size before the turn
+    // has the frame scaled again (as any redraw of a tile's last turn is).
     reader_.setFrameTarget([this](int slot, lw::FrameSize size, std::int32_t rotation) {
-      const TCRenderLayer* layer = frameSinks_[static_cast<std::size_t>(slot)]->videoLayer();
-      const bool drawnNow =
-          windowPacer_.isDue(tickSeconds_, true, HXVideoView::kFrameRate, tickSlackSeconds_) &&
-          layer->drawTurnDue(tickSeconds_, tickSlackSeconds_);
-      return drawnNow ? layer->drawnSize(size, rotation) : size;
+      return frameSinks_[static_cast<std::size_t>(slot)]->videoLayer()->drawnSize(size, rotation);
     });
   }
   if (services_.openArea) area_ = services_.openArea();
@@ -341,7 +338,6 @@ void HXMoreLittleWC::_doSomethingRepeat() {
   const auto tickTime =
       displayLink_ ? displayLink_->currentTickTime() : std::chrono::steady_clock::now();
   const double now = std::chrono::duration<double>(tickTime.time_since_epoch()).count();
-  tickSeconds_ = now;
   const lw::TickReport report = reader_.tick(area_.base, area_.size);
   if (!report.areaPresent) return;
   if (report.countChanged) {

@@ -156,10 +156,8 @@ class HXMoreLittleWC : public LittleWindowTarget {
   // Half the link's tick period (seconds), set before the link starts: the pacing's slack.
   double tickSlackSeconds_ = 0.5 / 60;
   std::uint64_t framesDrawnAtShow_ = 0;  // main thread
-  // The window's drawing pace and the time of the tick in progress (seconds of the steady
-  // clock), owned by whichever thread ticks (as reader_).
+  // The window's drawing pace, owned by whichever thread ticks (as reader_).
   halvex::little_window::RenderPacer windowPacer_;
-  double tickSeconds_ = 0;
   std::unique_ptr<halvex::platform::DisplayLink> displayLink_;
   std::unique_ptr<halvex::platform::TimerSource> refreshTimer_;
   // True while a window just shown settles in the place we gave it (see windowDidUpdate); ends

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "little_window/video_area_writer.h"
 
@@ -22,4 +24,19 @@ inline bool near(QColor got, QColor want, int tolerance = 8) {
   return std::abs(got.red() - want.red()) <= tolerance &&
          std::abs(got.green() - want.green()) <= tolerance &&
          std::abs(got.blue() - want.blue()) <= tolerance;
+}
+
+// Eight vertical bars of equal width, no counter.
+inline std::vector<std::uint8_t> plainBars(int w, int h) {
+  std::vector<std::uint8_t> frame(std::size_t(w) * h * 3 / 2);
+  std::uint8_t* u = frame.data() + std::size_t(w) * h;
+  std::uint8_t* v = u + std::size_t(w / 2) * (h / 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) frame[std::size_t(y) * w + x] = halvex::little_window::colourBar(x * 8 / w).y;
+  for (int y = 0; y < h / 2; ++y)
+    for (int x = 0; x < w / 2; ++x) {
+      u[std::size_t(y) * (w / 2) + x] = halvex::little_window::colourBar(2 * x * 8 / w).u;
+      v[std::size_t(y) * (w / 2) + x] = halvex::little_window::colourBar(2 * x * 8 / w).v;
+    }
+  return frame;
 }

@@ -15,21 +15,6 @@ using halvex::little_window::VideoFrame;
 
 namespace {
 
-// Eight vertical bars of equal width, no counter.
-std::vector<std::uint8_t> plainBars(int w, int h) {
-  std::vector<std::uint8_t> frame(std::size_t(w) * h * 3 / 2);
-  std::uint8_t* u = frame.data() + std::size_t(w) * h;
-  std::uint8_t* v = u + std::size_t(w / 2) * (h / 2);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) frame[std::size_t(y) * w + x] = colourBar(x * 8 / w).y;
-  for (int y = 0; y < h / 2; ++y)
-    for (int x = 0; x < w / 2; ++x) {
-      u[std::size_t(y) * (w / 2) + x] = colourBar(2 * x * 8 / w).u;
-      v[std::size_t(y) * (w / 2) + x] = colourBar(2 * x * 8 / w).v;
-    }
-  return frame;
-}
-
 class RenderLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <array>
 #include <chrono>
 
@@ -16,6 +20,7 @@
 #include "little_window/render/tc_render_layer.h"
 #include "little_window/render/video_surface.h"
 #include "little_window/video_area_writer.h"
+#include "platform/gl/video_drawing.h"
 #include "support/test_env.h"
 
 using halvex::little_window::colourBar;
@@ -24,17 +29,21 @@ using halvex::little_window::VideoFrame;
 
 namespace {
 
+using halvex::platform::VideoDrawing;
+
 // Two tiles on one window's surface, as the floating window lays them out (135 high, 2 apart),
-// at a known place on the screen.
-class VideoSurfaceTest : public ::testing::Test {
+// at a known place on the screen, drawn with OpenGL or on the processor.
+class VideoSurfaceTest : public ::testing::TestWithParam<VideoDrawing> {
  protected:
   void SetUp() override {
     HX_REQUIRE_X();
-    QOpenGLContext probe;
-    HX_REQUIRE(probe.create(), "OpenGL");
+    if (GetParam() == VideoDrawing::OpenGL) {
+      QOpenGLContext probe;
+      HX_REQUIRE(probe.create(), "OpenGL");
+    }
     window.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     window.setGeometry(kOrigin.x(), kOrigin.y(), 240, 272);
-    surface = new VideoSurface(&window);
+    surface = new VideoSurface(&window, GetParam());
     surface->setGeometry(window.rect());
     for (int tile = 0; tile < 2; ++tile) {
       auto* layer = new TCRenderLayer(&window);
@@ -68,6 +77,12 @@ class VideoSurfaceTest : public ::testing::Test {
         .pixelColor(0, 0);
   }
 
+  // Pictures drawn either way, once every pass asked for so far has run.
+  std::uint64_t drawsSoFar() {
+    surface->holdsContext();  // waits for the passes queued before
+    return surface->glDraws() + surface->processorDraws();
+  }
+
   bool showsBar(int tile, int bar) {
     return QTest::qWaitFor([&] { return near(screenPixel(tile), expectedRgb(bar)); }, 5000);
   }
@@ -79,7 +94,7 @@ class VideoSurfaceTest : public ::testing::Test {
   double turnTime = 0;
 };
 
-TEST_F(VideoSurfaceTest, EachTileShowsItsFrameOnTheScreen) {
+TEST_P(VideoSurfaceTest, EachTileShowsItsFrameOnTheScreen) {
   showBar(0, 1);
   showBar(1, 2);
   EXPECT_TRUE(showsBar(0, 1)) << screenPixel(0).name().toStdString();
@@ -90,26 +105,24 @@ TEST_F(VideoSurfaceTest, EachTileShowsItsFrameOnTheScreen) {
   EXPECT_TRUE(near(screenPixel(1), expectedRgb(2)));
 }
 
-TEST_F(VideoSurfaceTest, RepaintsWithoutANewFrameDrawNothingWithOpenGL) {
+TEST_P(VideoSurfaceTest, RepaintsWithoutANewFrameDrawNothing) {
   showBar(0, 1);
   showBar(1, 2);
   ASSERT_TRUE(showsBar(0, 1));
   ASSERT_TRUE(showsBar(1, 2));
   // The two tiles' draws may have run in one pass or two, in either order: count once every pass
   // asked for so far has run.
-  ASSERT_TRUE(surface->holdsContext());
-  const std::uint64_t draws = surface->glDraws();
+  const std::uint64_t draws = drawsSoFar();
   // What a label changing over the video or an expose asks for: the picture is painted again.
   window.repaint();
   surface->repaint(0, 0, 240, 60);
   // A pass the repaints would have asked for has run by now, so it would be counted.
-  ASSERT_TRUE(surface->holdsContext());
-  EXPECT_EQ(surface->glDraws(), draws);
+  EXPECT_EQ(drawsSoFar(), draws);
   EXPECT_TRUE(near(screenPixel(0), expectedRgb(1)));
   EXPECT_TRUE(near(screenPixel(1), expectedRgb(2)));
 }
 
-TEST_F(VideoSurfaceTest, DrawsAgainAfterItsContextWasReleased) {
+TEST_P(VideoSurfaceTest, DrawsAgainAfterItsContextWasReleased) {
   showBar(0, 1);
   showBar(1, 2);
   ASSERT_TRUE(showsBar(0, 1));
@@ -126,9 +139,12 @@ TEST_F(VideoSurfaceTest, DrawsAgainAfterItsContextWasReleased) {
   EXPECT_TRUE(showsBar(1, 2)) << screenPixel(1).name().toStdString();
 }
 
+using VideoSurfaceGLTest = VideoSurfaceTest;
+using VideoSurfaceProcessorTest = VideoSurfaceTest;
+
 // The context comes with the first frame a shown tile draws, not with the window: shown without
 // video the window holds none, and hidden it gives its context back.
-TEST_F(VideoSurfaceTest, HoldsAContextOnlyWhileATileHasAFrameToDraw) {
+TEST_P(VideoSurfaceGLTest, HoldsAContextOnlyWhileATileHasAFrameToDraw) {
   // Painted now, so the check below comes after the paint that hands the scene to the GL thread.
   surface->repaint();
   EXPECT_FALSE(surface->holdsContext()) << "shown without frames";
@@ -148,7 +164,7 @@ TEST_F(VideoSurfaceTest, HoldsAContextOnlyWhileATileHasAFrameToDraw) {
 
 // A layout in which no shown tile has a frame (the tile with video hidden, the other still to get
 // one) gives the context back, and the next frame's draw makes it again.
-TEST_F(VideoSurfaceTest, ALayoutWithoutVideoGivesTheContextBack) {
+TEST_P(VideoSurfaceGLTest, ALayoutWithoutVideoGivesTheContextBack) {
   showBar(0, 1);
   ASSERT_TRUE(showsBar(0, 1));
   ASSERT_TRUE(surface->holdsContext());
@@ -161,7 +177,7 @@ TEST_F(VideoSurfaceTest, ALayoutWithoutVideoGivesTheContextBack) {
 }
 
 // Released when its window hides, the surface's GL thread sleeps until it is asked to draw again.
-TEST_F(VideoSurfaceTest, AReleasedSurfaceWakesNobody) {
+TEST_P(VideoSurfaceTest, AReleasedSurfaceWakesNobody) {
   showBar(0, 1);
   ASSERT_TRUE(showsBar(0, 1));
   window.hide();
@@ -169,17 +185,25 @@ TEST_F(VideoSurfaceTest, AReleasedSurfaceWakesNobody) {
   ASSERT_FALSE(surface->holdsContext());
   // What hiding sets off has come back from the server and been handled.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowHandle()->isExposed(); }, 10000));
+  // So are the events of what the release sent the server (its surface and context going): a
+  // round trip brings every one of them before its reply, on a busy machine too.
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()),
+                                      nullptr));
   QCoreApplication::processEvents();
-  const std::uint64_t before = halvex::test::processSleeps();
+  const auto before = halvex::test::sleepsByThread();
   QEventLoop idle;
   QTimer::singleShot(std::chrono::seconds(3), &idle, &QEventLoop::quit);
   idle.exec();
   // The one wake-up is the timer that ends the wait. A thread that ended meanwhile takes its
   // count with it, so the count may also go down.
-  EXPECT_LE(halvex::test::processSleeps(), before + 1);
+  const auto after = halvex::test::sleepsByThread();
+  EXPECT_LE(halvex::test::totalSleeps(after), halvex::test::totalSleeps(before) + 1)
+      << halvex::test::threadsThatWoke(before, after);
 }
 
-TEST_F(VideoSurfaceTest, AMovedTileIsDrawnAtItsNewPlace) {
+TEST_P(VideoSurfaceTest, AMovedTileIsDrawnAtItsNewPlace) {
   showBar(0, 1);
   showBar(1, 2);
   ASSERT_TRUE(showsBar(1, 2));
@@ -190,5 +214,33 @@ TEST_F(VideoSurfaceTest, AMovedTileIsDrawnAtItsNewPlace) {
   window.update();
   EXPECT_TRUE(showsBar(0, 2)) << screenPixel(0).name().toStdString();
 }
+
+// On the processor no GL driver is loaded at all: the window costs no context and none of the
+// driver's memory, while its tiles show their frames.
+TEST_P(VideoSurfaceProcessorTest, ShowsVideoWithoutLoadingAGLDriver) {
+  showBar(0, 1);
+  showBar(1, 5);
+  ASSERT_TRUE(showsBar(0, 1)) << screenPixel(0).name().toStdString();
+  ASSERT_TRUE(showsBar(1, 5)) << screenPixel(1).name().toStdString();
+  EXPECT_FALSE(surface->holdsContext());
+  EXPECT_EQ(surface->glDraws(), 0u);
+  EXPECT_GT(surface->processorDraws(), 0u);
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  for (const char* driver : {"_dri.so", "libgallium", "libGLX_mesa", "libLLVM"})
+    EXPECT_FALSE(mapped.contains(driver)) << driver << " is loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, VideoSurfaceTest,
+                         ::testing::Values(VideoDrawing::OpenGL, VideoDrawing::Processor),
+                         [](const auto& info) {
+                           return info.param == VideoDrawing::OpenGL ? "OpenGL" : "Processor";
+                         });
+INSTANTIATE_TEST_SUITE_P(Drawing, VideoSurfaceGLTest, ::testing::Values(VideoDrawing::OpenGL),
+                         [](const auto&) { return "OpenGL"; });
+INSTANTIATE_TEST_SUITE_P(Drawing, VideoSurfaceProcessorTest,
+                         ::testing::Values(VideoDrawing::Processor),
+                         [](const auto&) { return "Processor"; });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "little_window/render/cpu_frame_image.h"
 #include "little_window/render/frame_scaling.h"
 #include "little_window/render/opengl_render.h"
+#include "little_window/render/tile_converter.h"
 #include "little_window/render/video_surface.h"
 #include "shell/log/ui_log.h"
 
@@ -310,4 +311,41 @@ void TCRenderLayer::drawInto(const QRect& viewport) {
   } else {
     uploadedSerial_ = 0;
   }
+}
+
+const QImage& TCRenderLayer::drawOnProcessor(QSize size) {
+  halvex::little_window::VideoFrame frame;
+  std::uint64_t serial;
+  bool mirrored;
+  bool content;
+  {
+    std::lock_guard lock(frameMutex_);
+    frame = turnFrame_;
+    serial = turnSerial_;
+    mirrored = drawMirrored_;
+    content = scaleAsContent_;
+  }
+  if (!converter_) converter_ = std::make_unique<HXRender::TileConverter>();
+  if (!frame.buffer) {
+    processorTile_ = QImage(size, QImage::Format_RGB32);
+    processorTile_.fill(Qt::black);
+    return processorTile_;
+  }
+  HXRender::RenderFrame descriptor;
+  descriptor.mirror = mirrored;
+  descriptor.width = frame.width > 0 ? static_cast<std::uint32_t>(frame.width) : 0;
+  descriptor.height = frame.height > 0 ? static_cast<std::uint32_t>(frame.height) : 0;
+  descriptor.rotation = static_cast<std::uint16_t>(static_cast<std::uint32_t>(frame.rotation));
+  descriptor.data = frame.data();
+  descriptor.length = frame.length;
+  if (converter_->draw(descriptor, content, size, processorTile_)) {
+    if (serial != convertedSerial_) ++drawnFrames_;
+    convertedSerial_ = serial;
+  } else if (!unfitFrameLogged_) {
+    // Reported once per tile, as a renderer that cannot draw is; the tile stays black.
+    unfitFrameLogged_ = true;
+    UILogImpl("UI", UILogLevelError, "video tile: a {}x{} frame does not fit its {} bytes",
+              frame.width, frame.height, frame.length);
+  }
+  return processorTile_;
 }

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "little_window/render/tc_render_layer.h"
 #include "platform/gl/offscreen_gl_thread.h"
+#include "platform/gl/video_drawing.h"
 
 using halvex::platform::OffscreenGLTarget;
 
@@ -35,9 +37,14 @@ QImage VideoSurface::pictureWithoutVideo(const Scene& scene) {
   return picture;
 }
 
-VideoSurface::VideoSurface(QWidget* window) : QWidget(window) {
+VideoSurface::VideoSurface(QWidget* window)
+    : VideoSurface(window, halvex::platform::videoDrawing()) {}
+
+VideoSurface::VideoSurface(QWidget* window, halvex::platform::VideoDrawing drawing)
+    : QWidget(window), onProcessor_(drawing == halvex::platform::VideoDrawing::Processor) {
   setAttribute(Qt::WA_TransparentForMouseEvents);  // presses move the window
   setAttribute(Qt::WA_OpaquePaintEvent);           // the picture covers every pixel
+  // The drawing thread, for either kind of drawing (it makes a context only for OpenGL's).
   if (TCRenderLayer::platformOffersOpenGL())
     gl_ = std::make_unique<halvex::platform::OffscreenGLThread>();
 }
@@ -64,7 +71,7 @@ void VideoSurface::detach(TCRenderLayer* layer) {
 }
 
 void VideoSurface::releaseContext() {
-  if (!gl_) return;
+  if (!gl_ || onProcessor_) return;
   gl_->release([layers = layers_](OffscreenGLTarget&) {
     for (TCRenderLayer* layer : layers) layer->releaseRenderer();
   });
@@ -138,7 +145,7 @@ void VideoSurface::publish(Scene scene) {
     fullRedraw_ = video;
     if (!video) surfaceAsked_ = false;
   }
-  if (video && gl_->prepareSurface()) {
+  if (video && (onProcessor_ || gl_->prepareSurface())) {
     gl_->runAndWait([this](OffscreenGLTarget& target) { drawPass(target); }, kLayoutWait);
     return;
   }
@@ -173,15 +180,26 @@ void VideoSurface::paintEvent(QPaintEvent* event) {
       QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
 }
 
+bool VideoSurface::Pass::drawsTile(const Tile& tile) const {
+  return !tile.area.isEmpty() &&
+         (full || std::find(pending.begin(), pending.end(), tile.layer) != pending.end());
+}
+
 void VideoSurface::drawPass(OffscreenGLTarget& target) {
-  Scene scene;
-  std::vector<TCRenderLayer*> pending;
-  bool full = false;
-  std::uint64_t serial = 0;
+  std::optional<Pass> pass = takePass(onProcessor_ || target.hasSurface());
+  if (!pass) return;
+  if (onProcessor_)
+    drawOnProcessor(*pass);
+  else
+    drawWithOpenGL(std::move(*pass), target);
+}
+
+std::optional<VideoSurface::Pass> VideoSurface::takePass(bool surfaceReady) {
+  Pass pass;
   {
     std::lock_guard lock(stateMutex_);
     passQueued_ = false;
-    if (!target.hasSurface()) {
+    if (!surfaceReady) {
       // No tile had a frame at the last layout, or the window hid since: the main thread makes a
       // surface and publishes the scene again, which draws what is asked here too (it stays
       // asked until then).
@@ -190,24 +208,25 @@ void VideoSurface::drawPass(OffscreenGLTarget& target) {
         QMetaObject::invokeMethod(
             this, [this] { surfaceWanted(); }, Qt::QueuedConnection);
       }
-      return;
+      return std::nullopt;
     }
     surfaceAsked_ = false;
-    scene = scene_;
-    pending.swap(pending_);
-    full = fullRedraw_;
+    pass.scene = scene_;
+    pass.pending.swap(pending_);
+    pass.full = fullRedraw_;
     fullRedraw_ = false;
-    serial = sceneSerial_;
+    pass.serial = sceneSerial_;
   }
-  const auto asked = [&pending](const Tile& tile) {
-    return std::find(pending.begin(), pending.end(), tile.layer) != pending.end();
-  };
-  const bool anyAsked = std::any_of(scene.tiles.begin(), scene.tiles.end(), [&](const Tile& tile) {
-    return !tile.area.isEmpty() && (full || asked(tile));
-  });
-  if (!anyAsked) return;
+  const bool anyAsked = std::any_of(pass.scene.tiles.begin(), pass.scene.tiles.end(),
+                                    [&pass](const Tile& tile) { return pass.drawsTile(tile); });
+  if (!anyAsked) return std::nullopt;
+  return pass;
+}
+
+void VideoSurface::drawWithOpenGL(Pass pass, OffscreenGLTarget& target) {
+  const Scene& scene = pass.scene;
   if (!target.begin(scene.pixels)) {
-    if (full) {
+    if (pass.full) {
       // No OpenGL after all: the tiles stay black.
       std::lock_guard lock(pictureMutex_);
       picture_ = pictureWithoutVideo(scene);
@@ -218,13 +237,13 @@ void VideoSurface::drawPass(OffscreenGLTarget& target) {
     // A new context: every layer makes a new renderer in it, and every tile is drawn.
     for (const Tile& tile : scene.tiles) tile.layer->releaseRenderer();
     contextSerial_ = target.contextSerial();
-    full = true;
+    pass.full = true;
   }
   const QRect whole(QPoint(0, 0), scene.pixels);
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   gl->glViewport(0, 0, whole.width(), whole.height());
   QRect dirty;
-  if (full) {
+  if (pass.full) {
     // Between and around the tiles: the window's own colour.
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glClearColor(kWindowColour.redF(), kWindowColour.greenF(), kWindowColour.blueF(), 1);
@@ -233,7 +252,7 @@ void VideoSurface::drawPass(OffscreenGLTarget& target) {
   }
   // The tiles not asked for keep what the framebuffer holds of them.
   for (const Tile& tile : scene.tiles) {
-    if (tile.area.isEmpty() || !whole.intersects(tile.area) || !(full || asked(tile))) continue;
+    if (!pass.drawsTile(tile) || !whole.intersects(tile.area)) continue;
     gl->glEnable(GL_SCISSOR_TEST);
     gl->glScissor(tile.viewport.x(), tile.viewport.y(), tile.viewport.width(),
                   tile.viewport.height());
@@ -243,20 +262,56 @@ void VideoSurface::drawPass(OffscreenGLTarget& target) {
   gl->glDisable(GL_SCISSOR_TEST);
   target.read(dirty);
   target.doneCurrent();
+  handOver(
+      pass, dirty, [&target](QImage& picture) { target.copyInto(picture); }, glDraws_);
+}
+
+void VideoSurface::drawOnProcessor(const Pass& pass) {
+  const Scene& scene = pass.scene;
+  const QRect whole(QPoint(0, 0), scene.pixels);
+  // Each tile is drawn into its layer's own image first, so the picture's lock is held only for
+  // the copy of its rows.
+  std::vector<std::pair<QRect, const QImage*>> drawn;
+  QRect dirty = pass.full ? whole : QRect();
+  for (const Tile& tile : scene.tiles) {
+    if (!pass.drawsTile(tile) || !whole.intersects(tile.area)) continue;
+    drawn.emplace_back(tile.area, &tile.layer->drawOnProcessor(tile.area.size()));
+    dirty |= tile.area.intersected(whole);
+  }
+  handOver(
+      pass, dirty,
+      [&](QImage& picture) {
+        if (pass.full || picture.size() != scene.pixels) picture = pictureWithoutVideo(scene);
+        for (const auto& [area, image] : drawn) {
+          const QRect into = area.intersected(whole);
+          const std::size_t rowBytes = std::size_t(into.width()) * 4;
+          for (int row = into.top(); row <= into.bottom(); ++row) {
+            std::memcpy(picture.scanLine(row) + std::size_t(into.x()) * 4,
+                        image->constScanLine(row - area.y()) + std::size_t(into.x() - area.x()) * 4,
+                        rowBytes);
+          }
+        }
+      },
+      processorDraws_);
+}
+
+void VideoSurface::handOver(const Pass& pass, QRect dirty,
+                            const std::function<void(QImage&)>& copy,
+                            std::atomic<std::uint64_t>& draws) {
   {
     std::lock_guard pictureLock(pictureMutex_);
     {
       // A newer layout is drawn whole by a pass of its own, or painted without video.
       std::lock_guard stateLock(stateMutex_);
-      if (serial != sceneSerial_) return;
+      if (pass.serial != sceneSerial_) return;
     }
-    target.copyInto(picture_);
+    copy(picture_);
     // Counted with the lock still held: no paint shows a picture not yet counted.
-    ++glDraws_;
+    ++draws;
   }
+  const qreal ratio = pass.scene.ratio;
   const QRect area =
-      QRectF(QRectF(dirty).topLeft() / scene.ratio, QSizeF(dirty.size()) / scene.ratio)
-          .toAlignedRect();
+      QRectF(QRectF(dirty).topLeft() / ratio, QSizeF(dirty.size()) / ratio).toAlignedRect();
   QMetaObject::invokeMethod(
       this, [this, area] { update(area); }, Qt::QueuedConnection);
 }

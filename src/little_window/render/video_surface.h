@@ -4,14 +4,17 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace halvex::platform {
 class OffscreenGLThread;
 class OffscreenGLTarget;
+enum class VideoDrawing;
 }  // namespace halvex::platform
 class TCRenderLayer;
 
@@ -33,6 +36,10 @@ class TCRenderLayer;
 // holds no context, framebuffer or textures. A layout in which no shown tile has a frame gives
 // them back, as hiding the window does.
 //
+// Where the display's only OpenGL is a software rasteriser (see halvex::platform::videoDrawing),
+// the same thread draws the tiles on the processor instead (HXRender::TileConverter) into the
+// same picture, and no GL driver is ever loaded.
+//
 // Threads: the widget is the main thread's; requestDraw() may be called from any thread. The
 // scene (where each layer draws) is written by the main thread and read by the GL thread, and
 // the draw requests are written by any thread and taken by the GL thread, under `stateMutex_`
@@ -40,7 +47,9 @@ class TCRenderLayer;
 // The picture is written by the GL thread and painted by the main thread under `pictureMutex_`.
 class VideoSurface : public QWidget {
  public:
+  // Draws as the display suits (halvex::platform::videoDrawing()), or as `drawing` says.
   explicit VideoSurface(QWidget* window);
+  VideoSurface(QWidget* window, halvex::platform::VideoDrawing drawing);
   ~VideoSurface() override;
 
   // Main thread: the layers that draw here (they detach themselves when they go).
@@ -61,6 +70,9 @@ class VideoSurface : public QWidget {
   // Pictures drawn with OpenGL (any thread; tests and diagnostics). A picture is counted before
   // it can be painted.
   std::uint64_t glDraws() const { return glDraws_; }
+  // Pictures drawn on the processor (the same).
+  std::uint64_t processorDraws() const { return processorDraws_; }
+  bool drawsOnProcessor() const { return onProcessor_; }
   // Main thread: whether the GL thread holds a context, once the draws asked for before have run
   // (waits for them; tests and diagnostics).
   bool holdsContext() const;
@@ -97,12 +109,31 @@ class VideoSurface : public QWidget {
   // The picture while no tile draws with OpenGL: what a draw would show, without a frame in any
   // tile (black tiles in the window's colour).
   static QImage pictureWithoutVideo(const Scene& scene);
-  // GL thread: draws what was asked for and hands the picture over.
+  // What one pass draws: the scene it was asked for, the layers with a new frame, whether the
+  // whole picture is drawn again.
+  struct Pass {
+    Scene scene;
+    std::vector<TCRenderLayer*> pending;
+    bool full = false;
+    std::uint64_t serial = 0;
+    bool drawsTile(const Tile& tile) const;
+  };
+  // Drawing thread: draws what was asked for and hands the picture over.
   void drawPass(halvex::platform::OffscreenGLTarget& target);
+  // Drawing thread: takes what is asked for (none when nothing is, or when OpenGL has no surface
+  // yet: the main thread is asked for one).
+  std::optional<Pass> takePass(bool surfaceReady);
+  void drawWithOpenGL(Pass pass, halvex::platform::OffscreenGLTarget& target);
+  void drawOnProcessor(const Pass& pass);
+  // Drawing thread: `copy` puts the drawn `dirty` area (device pixels) in the picture, unless a
+  // newer layout came meanwhile; the main thread then repaints it.
+  void handOver(const Pass& pass, QRect dirty, const std::function<void(QImage&)>& copy,
+                std::atomic<std::uint64_t>& draws);
   void queuePassLocked();
 
-  // The main thread's.
-  std::unique_ptr<halvex::platform::OffscreenGLThread> gl_;  // none without OpenGL
+  const bool onProcessor_;  // set at construction
+  // The main thread's. The drawing thread: with OpenGL, its context lives there.
+  std::unique_ptr<halvex::platform::OffscreenGLThread> gl_;  // none on the offscreen platform
   std::vector<TCRenderLayer*> layers_;
   Scene published_;  // the last scene handed to the GL thread
   bool publishedValid_ = false;
@@ -125,4 +156,5 @@ class VideoSurface : public QWidget {
   // The GL thread's: the context the layers' renderers were made in.
   std::uint64_t contextSerial_ = 0;
   std::atomic<std::uint64_t> glDraws_ = 0;
+  std::atomic<std::uint64_t> processorDraws_ = 0;
 };

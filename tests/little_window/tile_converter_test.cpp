@@ -1,0 +1,139 @@
+#include "little_window/render/tile_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <vector>
+
+#include "little_window/bar_colours.h"
+
+using HXRender::RenderFrame;
+using HXRender::TileConverter;
+
+namespace {
+
+constexpr QSize kTile(240, 135);
+
+RenderFrame frameOf(const std::vector<std::uint8_t>& bytes, int w, int h,
+                    std::uint16_t rotation = 0, bool mirror = false) {
+  RenderFrame frame;
+  frame.width = static_cast<std::uint32_t>(w);
+  frame.height = static_cast<std::uint32_t>(h);
+  frame.rotation = rotation;
+  frame.mirror = mirror;
+  frame.data = bytes.data();
+  frame.length = bytes.size();
+  return frame;
+}
+
+QImage drawn(const RenderFrame& frame, bool content = false, QSize size = kTile,
+             bool* fitted = nullptr) {
+  TileConverter converter;
+  QImage tile;
+  const bool ok = converter.draw(frame, content, size, tile);
+  if (fitted) *fitted = ok;
+  return tile;
+}
+
+}  // namespace
+
+TEST(TileConverterTest, ColourBarsConvertedAsBT601) {
+  const auto bars = plainBars(640, 360);
+  const QImage image = drawn(frameOf(bars, 640, 360));
+  ASSERT_EQ(image.size(), kTile);
+  for (int bar = 0; bar < 8; ++bar) {
+    const QPoint at(15 + 30 * bar, 67);
+    EXPECT_TRUE(near(image.pixelColor(at), expectedRgb(bar)))
+        << "bar " << bar << " got " << image.pixelColor(at).name().toStdString();
+  }
+}
+
+// A white marker in the frame's top-left corner on grey: each quarter turn clockwise and each
+// mirroring (left and right swapped after the turn) puts it in a corner of its own, as the GL
+// renderer shows it.
+TEST(TileConverterTest, ACornerMarkerFollowsEveryTurnAndMirror) {
+  const int w = 640, h = 360, side = 80;
+  std::vector<std::uint8_t> bytes(std::size_t(w) * h * 3 / 2, 128);
+  for (int y = 0; y < side; ++y) std::fill_n(bytes.data() + std::size_t(y) * w, side, 235);
+  struct Row {
+    std::uint16_t rotation;
+    bool mirror;
+    int right, below;  // where the marker is shown: 0 left / top, 1 right / bottom
+  };
+  const Row rows[] = {{0, false, 0, 0}, {0, true, 1, 0}, {1, false, 1, 0}, {1, true, 0, 0},
+                      {2, false, 1, 1}, {2, true, 0, 1}, {3, false, 0, 1}, {3, true, 1, 1},
+                      {7, false, 0, 0}};  // a turn nobody knows: upright
+  for (const Row& row : rows) {
+    // As content the whole picture shows (fitted), so the marker's corner is the picture's.
+    const QImage image = drawn(frameOf(bytes, w, h, row.rotation, row.mirror), true);
+    double sumX = 0, sumY = 0, count = 0, left = kTile.width(), right = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const int grey = qGray(image.pixel(x, y));
+        if (grey > 230) sumX += x, sumY += y, ++count;
+        if (grey > 60) left = std::min<double>(left, x), right = std::max<double>(right, x);
+      }
+    ASSERT_GT(count, 20) << "rotation " << row.rotation << " mirror " << row.mirror;
+    const double cx = (sumX / count - left) / (right - left), cy = sumY / count / kTile.height();
+    EXPECT_EQ(cx > 0.5 ? 1 : 0, row.right)
+        << "rotation " << row.rotation << " mirror " << row.mirror << " x " << cx;
+    EXPECT_EQ(cy > 0.5 ? 1 : 0, row.below)
+        << "rotation " << row.rotation << " mirror " << row.mirror << " y " << cy;
+    EXPECT_TRUE(cx < 0.3 || cx > 0.7) << "rotation " << row.rotation << " x " << cx;
+  }
+}
+
+TEST(TileConverterTest, FillCropsAndFitLeavesBars) {
+  // 640 x 480 in a 240 x 135 view: filled, the bars span the width; as content, fitted between
+  // black bars at x < 30 and x >= 210.
+  const auto bars = plainBars(640, 480);
+  const QImage filled = drawn(frameOf(bars, 640, 480));
+  EXPECT_TRUE(near(filled.pixelColor(1, 67), expectedRgb(0)));
+  EXPECT_TRUE(near(filled.pixelColor(238, 67), expectedRgb(7)));
+  EXPECT_TRUE(near(filled.pixelColor(120, 0), filled.pixelColor(120, 134)));
+  const QImage fitted = drawn(frameOf(bars, 640, 480), true);
+  EXPECT_TRUE(near(fitted.pixelColor(28, 67), QColor(0, 0, 0)));
+  EXPECT_TRUE(near(fitted.pixelColor(32, 67), expectedRgb(0)));
+  EXPECT_TRUE(near(fitted.pixelColor(208, 67), expectedRgb(7)));
+  EXPECT_TRUE(near(fitted.pixelColor(212, 67), QColor(0, 0, 0)));
+}
+
+// Frames the tile cannot show are black and reported; frames of any shape that fit their bytes
+// exactly are drawn without a read past them (the sanitizer build checks the reads).
+TEST(TileConverterTest, FramesOfEveryShapeStayInsideTheirBytesAndTheTile) {
+  struct Case {
+    const char* what;
+    int w, h;
+    std::uint16_t rotation;
+    std::size_t bytes;  // 0: exactly what the frame's planes need
+    QSize tile;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"no width", 0, 360, 0, 0, kTile, false},
+      {"planes past the bytes", 640, 360, 0, 640 * 360, kTile, false},
+      {"one pixel", 1, 1, 0, 0, kTile, false},
+      {"odd sides", 641, 361, 0, 0, kTile, true},
+      {"odd sides, turned", 641, 361, 1, 0, kTile, true},
+      {"smaller than the tile", 64, 36, 0, 0, kTile, true},
+      {"far wider than the tile leans (filled)", 4000, 2, 0, 0, kTile, true},
+      {"far taller than the tile leans", 2, 4000, 2, 0, kTile, true},
+      {"an empty tile", 640, 360, 0, 0, QSize(0, 0), true},
+      {"a one-pixel tile", 640, 360, 3, 0, QSize(1, 1), true},
+  };
+  for (const Case& c : cases) {
+    // V starts at 5/4 of the luma as the writer lays it out.
+    const std::size_t luma = std::size_t(c.w) * c.h;
+    const std::size_t length =
+        c.bytes ? c.bytes : std::max<std::size_t>(luma * 5 / 4 + std::size_t(c.w / 2) * (c.h / 2), 1);
+    std::vector<std::uint8_t> bytes(length, 200);
+    bool fitted = false;
+    const QImage image = drawn(frameOf(bytes, c.w, c.h, c.rotation), false, c.tile, &fitted);
+    EXPECT_EQ(fitted, c.drawn) << c.what;
+    EXPECT_EQ(image.size(), c.tile) << c.what;
+    if (!c.drawn) {
+      EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::black)) << c.what;
+    }
+  }
+}
