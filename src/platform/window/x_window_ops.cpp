@@ -91,9 +91,18 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 }
 
 bool hasWindowManager(xcb_connection_t* connection) {
-  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-  const xcb_window_t support = windowProperty(connection, rootWindow(connection), check);
-  return support != 0 && windowProperty(connection, support, check) == support;
+  const xcb_window_t support = supportingWindow(connection);
+  return support != 0 && namesItselfSupporting(connection, support);
+}
+
+xcb_window_t supportingWindow(xcb_connection_t* connection) {
+  return windowProperty(connection, rootWindow(connection),
+                        internAtom(connection, "_NET_SUPPORTING_WM_CHECK"));
+}
+
+bool namesItselfSupporting(xcb_connection_t* connection, xcb_window_t support) {
+  return windowProperty(connection, support, internAtom(connection, "_NET_SUPPORTING_WM_CHECK")) ==
+         support;
 }
 
 std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection) {

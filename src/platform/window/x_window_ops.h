@@ -23,7 +23,13 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name);
 
 // EWMH: a window manager runs when the root's _NET_SUPPORTING_WM_CHECK names a window whose own
 // _NET_SUPPORTING_WM_CHECK names itself (a stale property left by a dead manager fails this).
+// Two round trips one after the other, at each call: RootWatch::windowManagerRuns() keeps the
+// answer instead.
 bool hasWindowManager(xcb_connection_t* connection);
+// The two halves of that check: the window the root's property names (0 when unset or
+// malformed), and whether that window names itself (false when it is gone).
+xcb_window_t supportingWindow(xcb_connection_t* connection);
+bool namesItselfSupporting(xcb_connection_t* connection, xcb_window_t support);
 
 // The root's children from bottom to top.
 std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection);
