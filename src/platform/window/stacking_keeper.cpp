@@ -152,7 +152,7 @@ void StackingKeeper::restackSoon() { soon_.start(); }
 void StackingKeeper::restack(PlatformWindow* raised) {
   xcb_connection_t* connection = x11::windowConnection();
   if (!connection) return;
-  const bool managerRuns = x11::hasWindowManager(connection);
+  const bool managerRuns = RootWatch::instance().windowManagerRuns();
   const auto members =
       shownMembers(connection, managerRuns, raised, raised ? raised->raiseSerial() : 0);
   if (members.empty()) return;
@@ -181,7 +181,7 @@ bool StackingKeeper::takeRepairBudget() {
 void StackingKeeper::verify() {
   xcb_connection_t* connection = x11::windowConnection();
   if (!connection) return;
-  const bool managerRuns = x11::hasWindowManager(connection);
+  const bool managerRuns = RootWatch::instance().windowManagerRuns();
   const auto members = shownMembers(connection, managerRuns, nullptr, 0);
   if (members.empty() || inOrder(connection, members)) return;
   if (takeRepairBudget()) apply(connection, members);

@@ -150,29 +150,24 @@ std::vector<bool> areViewableManaged(xcb_connection_t* connection,
 }
 
 std::optional<QRect> activeWindowRect(xcb_connection_t* connection) {
-  // Asked in two rounds of requests sent together rather than six round trips one after the
-  // other: this runs as a window shows, when the server is busy with the window manager.
+  // The window's state asked in one round of requests sent together rather than three round
+  // trips one after the other: this runs as a window shows, when the server is busy with the
+  // window manager.
   const xcb_window_t root = rootWindow(connection);
-  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-  const auto supportAsked = askWindowProperty(connection, root, check);
-  const auto activeAsked =
-      askWindowProperty(connection, root, internAtom(connection, "_NET_ACTIVE_WINDOW"));
-  const xcb_window_t support = windowPropertyAnswer(connection, supportAsked);
-  const xcb_window_t active = windowPropertyAnswer(connection, activeAsked);
-  if (support == 0 || active == 0 || active == root) return std::nullopt;
+  const xcb_window_t active =
+      windowProperty(connection, root, internAtom(connection, "_NET_ACTIVE_WINDOW"));
+  if (active == 0 || active == root) return std::nullopt;
 
-  const auto supportCheckAsked = askWindowProperty(connection, support, check);
   const auto attributesAsked = xcb_get_window_attributes(connection, active);
   const auto geometryAsked = xcb_get_geometry(connection, active);
   const auto originAsked = xcb_translate_coordinates(connection, active, root, 0, 0);
-  const bool managerRuns = windowPropertyAnswer(connection, supportCheckAsked) == support;
   auto attributes = fetch<xcb_get_window_attributes_reply_t>(connection, attributesAsked,
                                                              xcb_get_window_attributes_reply);
   auto geometry =
       fetch<xcb_get_geometry_reply_t>(connection, geometryAsked, xcb_get_geometry_reply);
   auto origin = fetch<xcb_translate_coordinates_reply_t>(connection, originAsked,
                                                          xcb_translate_coordinates_reply);
-  if (!managerRuns || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+  if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
     return std::nullopt;
   }
   if (!geometry || !origin || !origin->same_screen) return std::nullopt;
@@ -181,7 +176,7 @@ std::optional<QRect> activeWindowRect(xcb_connection_t* connection) {
 
 void focusOnUserAction(xcb_connection_t* connection, xcb_window_t window, bool managed,
                        std::uint32_t time) {
-  if (managed && hasWindowManager(connection)) {
+  if (managed) {
     sendToRoot(connection, window, internAtom(connection, "_NET_ACTIVE_WINDOW"), kSourcePager, time,
                XCB_NONE);
   } else {

@@ -45,13 +45,14 @@ std::vector<bool> areViewableManaged(xcb_connection_t* connection,
                                      const std::vector<xcb_window_t>& windows);
 
 // The window the window manager says is active (the root's _NET_ACTIVE_WINDOW), as a rectangle
-// on the root in device pixels; nothing without a manager, without an active window, or when it
-// is not on screen.
+// on the root in device pixels; nothing without an active window, or when it is not on screen.
+// Asked only while a window manager runs: a dead manager's property may name any window.
 std::optional<QRect> activeWindowRect(xcb_connection_t* connection);
 
 // Gives `window` the keyboard focus at the server time `time` (the time of the user's click):
-// through the window manager (_NET_ACTIVE_WINDOW, as a direct user action) when it manages the
-// window, else directly (SetInputFocus; override-redirect windows, or no manager).
+// through the window manager (_NET_ACTIVE_WINDOW, as a direct user action) when `managed` (a
+// manager runs and manages the window), else directly (SetInputFocus; override-redirect windows,
+// or no manager).
 void focusOnUserAction(xcb_connection_t* connection, xcb_window_t window, bool managed,
                        std::uint32_t time);
 
