@@ -253,9 +253,7 @@ void PlatformWindow::applyKind() {
   x11::setKindProperties(connection, window, options_.kind);
   // Window managers never see override-redirect windows: no taskbar, pager or switcher to skip.
   if (!options_.overrideRedirect) {
-    const bool managedAndMapped =
-        RootWatch::instance().windowManagerRuns() && x11::isViewable(connection, window);
-    x11::addSkipStates(connection, window, managedAndMapped);
+    x11::addSkipStates(connection, window, RootWatch::instance().windowManagerRuns());
   }
   xcb_flush(connection);
 }

@@ -18,6 +18,13 @@ void swallow(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
   adoptReply(xcb_request_check(connection, cookie));
 }
 
+// Drops the error a checked request may bring, without waiting for it: restacking right after a
+// show would otherwise wait for the window manager, which holds the server while it takes the
+// new window (unchecked, the error would reach Qt's event queue and be logged as a fault).
+void drop(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+  xcb_discard_reply(connection, cookie.sequence);
+}
+
 // One 32-bit window id from a property; 0 when it is absent or malformed (another client wrote it).
 xcb_get_property_cookie_t askWindowProperty(xcb_connection_t* connection, xcb_window_t window,
                                             xcb_atom_t property) {
@@ -53,6 +60,24 @@ void sendToRoot(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t ty
   xcb_send_event(connection, 0, rootWindow(connection),
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&event));
+}
+
+// The attributes of every window, asked in one pipelined round of requests; none for a window
+// that went away.
+std::vector<XcbReply<xcb_get_window_attributes_reply_t>> attributesOf(
+    xcb_connection_t* connection, const std::vector<xcb_window_t>& windows) {
+  std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  cookies.reserve(windows.size());
+  for (const xcb_window_t window : windows) {
+    cookies.push_back(xcb_get_window_attributes(connection, window));
+  }
+  std::vector<XcbReply<xcb_get_window_attributes_reply_t>> replies;
+  replies.reserve(windows.size());
+  for (const auto cookie : cookies) {
+    replies.push_back(fetch<xcb_get_window_attributes_reply_t>(connection, cookie,
+                                                               xcb_get_window_attributes_reply));
+  }
+  return replies;
 }
 
 constexpr std::uint32_t kSourcePager = 2;  // EWMH source indication: pager / direct user action
@@ -132,19 +157,21 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+std::vector<bool> areViewable(xcb_connection_t* connection,
+                              const std::vector<xcb_window_t>& windows) {
+  std::vector<bool> result;
+  for (const auto& attributes : attributesOf(connection, windows)) {
+    result.push_back(attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE);
+  }
+  return result;
+}
+
 std::vector<bool> areViewableManaged(xcb_connection_t* connection,
                                      const std::vector<xcb_window_t>& windows) {
-  std::vector<xcb_get_window_attributes_cookie_t> cookies;
-  cookies.reserve(windows.size());
-  for (const xcb_window_t window : windows) {
-    cookies.push_back(xcb_get_window_attributes(connection, window));
-  }
   std::vector<bool> result;
-  result.reserve(windows.size());
-  for (const auto cookie : cookies) {
-    auto reply = adoptReply(xcb_get_window_attributes_reply(connection, cookie, nullptr));
-    result.push_back(reply && reply->map_state == XCB_MAP_STATE_VIEWABLE &&
-                     !reply->override_redirect);
+  for (const auto& attributes : attributesOf(connection, windows)) {
+    result.push_back(attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                     !attributes->override_redirect);
   }
   return result;
 }
@@ -194,15 +221,15 @@ void raiseThroughManager(xcb_connection_t* connection, xcb_window_t window) {
 
 void raiseToTop(xcb_connection_t* connection, xcb_window_t window) {
   const std::uint32_t values[] = {XCB_STACK_MODE_ABOVE};
-  swallow(connection,
-          xcb_configure_window_checked(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, values));
+  drop(connection,
+       xcb_configure_window_checked(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, values));
 }
 
 void placeBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
   const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
-  swallow(connection, xcb_configure_window_checked(
-                          connection, window,
-                          XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
+  drop(connection,
+       xcb_configure_window_checked(
+           connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
 }
 
 void setDesktop(xcb_connection_t* connection, xcb_window_t window, bool managedAndMapped,

@@ -38,6 +38,10 @@ std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection);
 xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window);
 bool isViewable(xcb_connection_t* connection, xcb_window_t window);
 
+// Which of `windows` are viewable (mapped, and so are their ancestors). One pipelined round of
+// requests for the whole list; windows that went away count as not.
+std::vector<bool> areViewable(xcb_connection_t* connection,
+                              const std::vector<xcb_window_t>& windows);
 // Which of `windows` (children of the root) are mapped windows that a window manager manages, or
 // would manage: not override-redirect. One pipelined round of requests for the whole list;
 // windows that went away count as not.
@@ -59,7 +63,8 @@ void focusOnUserAction(xcb_connection_t* connection, xcb_window_t window, bool m
 // EWMH _NET_RESTACK_WINDOW (source: pager, so the manager does not apply focus-stealing rules):
 // the manager raises the window to the top of its layer.
 void raiseThroughManager(xcb_connection_t* connection, xcb_window_t window);
-// Restacks a child of the root ourselves; errors (a sibling that went away) are swallowed.
+// Restacks a child of the root ourselves; errors (a sibling that went away) are dropped without
+// waiting for the server's answer.
 void raiseToTop(xcb_connection_t* connection, xcb_window_t window);
 void placeBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling);
 
