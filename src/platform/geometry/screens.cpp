@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/geometry/randr_outputs.h"
+#include "platform/window/root_watch.h"
 #include "platform/window/x_window_ops.h"
 
 namespace halvex::platform {
@@ -59,7 +60,8 @@ class QtScreenSource final : public ScreenSource {
     const auto layouts = screens();
     // The active window of any application, as the window manager has it; it counts for the
     // screen that holds most of it.
-    if (xcb_connection_t* connection = x11::windowConnection()) {
+    xcb_connection_t* connection = x11::windowConnection();
+    if (connection && RootWatch::instance().windowManagerRuns()) {
       if (const auto active = x11::activeWindowRect(connection)) {
         if (const auto id = displayHoldingMost(layouts, *active)) return id;
       }

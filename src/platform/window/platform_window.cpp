@@ -253,9 +253,7 @@ void PlatformWindow::applyKind() {
   x11::setKindProperties(connection, window, options_.kind);
   // Window managers never see override-redirect windows: no taskbar, pager or switcher to skip.
   if (!options_.overrideRedirect) {
-    const bool managedAndMapped =
-        x11::hasWindowManager(connection) && x11::isViewable(connection, window);
-    x11::addSkipStates(connection, window, managedAndMapped);
+    x11::addSkipStates(connection, window, RootWatch::instance().windowManagerRuns());
   }
   xcb_flush(connection);
 }
@@ -330,7 +328,7 @@ void PlatformWindow::applySpaces() {
   const auto window = static_cast<xcb_window_t>(widget_->winId());
   // A hidden window is not mapped (Qt unmapped it): the show path asks the server nothing.
   const bool managedAndMapped = widget_->isVisible() && !options_.overrideRedirect &&
-                                x11::hasWindowManager(connection) &&
+                                RootWatch::instance().windowManagerRuns() &&
                                 x11::isViewable(connection, window);
   if (spaces_ == Spaces::AllSpaces) {
     x11::setDesktop(connection, window, managedAndMapped, &x11::kAllDesktops);
@@ -348,7 +346,7 @@ void PlatformWindow::applySpaces() {
 void PlatformWindow::followCurrentDesktop() {
   if (spaces_ != Spaces::FollowsActiveSpace || options_.overrideRedirect || !isVisible()) return;
   xcb_connection_t* connection = x11::windowConnection();
-  if (!connection || !x11::hasWindowManager(connection)) return;
+  if (!connection || !RootWatch::instance().windowManagerRuns()) return;
   // The manager has just hidden the window with the desktop it was on (so it is not viewable
   // now): ask it to move the window to the desktop the user went to.
   const std::uint32_t current = x11::currentDesktop(connection);
@@ -366,7 +364,8 @@ void PlatformWindow::activateOnClick(unsigned long time) {
   if (!connection || !window) return;
   // The press's own server time: a window manager refuses focus requests older than the last
   // user action, and a direct SetInputFocus with an older time does nothing.
-  x11::focusOnUserAction(connection, window, !options_.overrideRedirect,
+  x11::focusOnUserAction(connection, window,
+                         !options_.overrideRedirect && RootWatch::instance().windowManagerRuns(),
                          static_cast<std::uint32_t>(time));
 }
 

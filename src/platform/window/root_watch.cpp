@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <string>
+#include <utility>
 
 #include "platform/window/x_window_ops.h"
 #include "platform/x11/xcb_reply.h"
@@ -14,10 +15,16 @@ namespace halvex::platform {
 
 struct RootWatch::Connection {
   xcb_connection_t* xcb = nullptr;
+  xcb_window_t root = 0;
   std::unique_ptr<QSocketNotifier> notifier;
   std::uint8_t xfixesFirstEvent = 0;
   bool hasXfixes = false;
   xcb_atom_t currentDesktop = XCB_ATOM_NONE;
+  xcb_atom_t supportingCheck = XCB_ATOM_NONE;
+  // The window the root's _NET_SUPPORTING_WM_CHECK named when last read (0: none), and whether
+  // it named itself then.
+  xcb_window_t supportingWindow = 0;
+  bool managerRuns = false;
   ~Connection() {
     notifier.reset();
     if (xcb) xcb_disconnect(xcb);
@@ -39,11 +46,13 @@ RootWatch::RootWatch() {
   if (xcb_connection_has_error(connection->xcb)) return;
   xcb_connection_t* xcb = connection->xcb;
   const xcb_window_t root = x11::rootWindow(xcb);
+  connection->root = root;
 
   const std::uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
                                 XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_change_window_attributes(xcb, root, XCB_CW_EVENT_MASK, mask);
   connection->currentDesktop = x11::internAtom(xcb, "_NET_CURRENT_DESKTOP");
+  connection->supportingCheck = x11::internAtom(xcb, "_NET_SUPPORTING_WM_CHECK");
 
   const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(xcb, &xcb_xfixes_id);
   if (xfixes && xfixes->present) {
@@ -73,48 +82,125 @@ RootWatch::RootWatch() {
       std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(xcb), QSocketNotifier::Read);
   connect(connection->notifier.get(), &QSocketNotifier::activated, this, &RootWatch::drain);
   connection_ = std::move(connection);
+  // After the root's events are selected (above, on this same connection): a change made after
+  // this first reading comes as an event.
+  readWindowManager();
   drain();
 }
 
+bool RootWatch::windowManagerRuns() {
+  takeEvents();
+  if (!emitQueued_ && (pending_.stacking || pending_.compositor || pending_.desktop ||
+                       !pending_.reparented.empty())) {
+    // The events were taken off the socket here, so its notifier will not fire for them: their
+    // signals go out from the event loop, as they would have, not from inside this call.
+    emitQueued_ = true;
+    QMetaObject::invokeMethod(this, &RootWatch::emitPending, Qt::QueuedConnection);
+  }
+  if (connection_) return connection_->managerRuns;
+  xcb_connection_t* connection = x11::windowConnection();
+  return connection && x11::hasWindowManager(connection);
+}
+
+void RootWatch::readWindowManager() {
+  xcb_connection_t* xcb = connection_->xcb;
+  const xcb_window_t support = x11::supportingWindow(xcb);
+  // Told of the named window's property changes and of its end before its property is read, so
+  // no change after the reading goes unseen. Never the root: that would replace the root's mask
+  // above (a hostile client may name the root).
+  if (support != 0 && support != connection_->root) {
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
+    // Fails for a window that is gone (a dead manager's stale property): then no manager runs.
+    const xcb_void_cookie_t selected =
+        xcb_change_window_attributes_checked(xcb, support, XCB_CW_EVENT_MASK, mask);
+    xcb_discard_reply(xcb, selected.sequence);
+  }
+  connection_->supportingWindow = support;
+  connection_->managerRuns = support != 0 && x11::namesItselfSupporting(xcb, support);
+}
+
 void RootWatch::drain() {
+  takeEvents();
+  emitPending();
+}
+
+void RootWatch::takeEvents() {
   if (!connection_) return;
   xcb_connection_t* xcb = connection_->xcb;
-  bool stacking = false;
-  bool compositor = false;
-  bool desktop = false;
-  while (auto event = x11::adoptReply(xcb_poll_for_event(xcb))) {
-    const std::uint8_t type = event->response_type & 0x7f;
-    switch (type) {
-      case XCB_REPARENT_NOTIFY:
-        stacking = true;
-        emit reparented(reinterpret_cast<const xcb_reparent_notify_event_t*>(event.get())->window);
-        break;
-      case XCB_PROPERTY_NOTIFY:
-        desktop |= reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->atom ==
-                   connection_->currentDesktop;
-        break;
-      case XCB_CONFIGURE_NOTIFY:
-      case XCB_MAP_NOTIFY:
-      case XCB_UNMAP_NOTIFY:
-      case XCB_CIRCULATE_NOTIFY:
-      case XCB_DESTROY_NOTIFY:
-        stacking = true;
-        break;
-      default:
-        if (connection_->hasXfixes &&
-            type == connection_->xfixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
-          compositor = true;
+  const xcb_window_t root = connection_->root;
+  for (;;) {
+    bool managerChanged = false;
+    while (auto event = x11::adoptReply(xcb_poll_for_event(xcb))) {
+      const std::uint8_t type = event->response_type & 0x7f;
+      switch (type) {
+        case XCB_PROPERTY_NOTIFY: {
+          const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+          if (notify->atom == connection_->supportingCheck &&
+              (notify->window == root || notify->window == connection_->supportingWindow)) {
+            managerChanged = true;
+          }
+          pending_.desktop |= notify->window == root && notify->atom == connection_->currentDesktop;
+          break;
         }
-        break;
+        case XCB_DESTROY_NOTIFY: {
+          const auto* notify = reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get());
+          managerChanged |= notify->window == connection_->supportingWindow;
+          pending_.stacking |= notify->event == root;
+          break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+          const auto* notify = reinterpret_cast<const xcb_reparent_notify_event_t*>(event.get());
+          // Only the root's children: the supporting window's own structure events are selected
+          // for its end alone.
+          if (notify->event != root) break;
+          pending_.stacking = true;
+          pending_.reparented.push_back(notify->window);
+          break;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+          pending_.stacking |=
+              reinterpret_cast<const xcb_configure_notify_event_t*>(event.get())->event == root;
+          break;
+        case XCB_MAP_NOTIFY:
+          pending_.stacking |=
+              reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->event == root;
+          break;
+        case XCB_UNMAP_NOTIFY:
+          pending_.stacking |=
+              reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get())->event == root;
+          break;
+        case XCB_CIRCULATE_NOTIFY:
+          pending_.stacking |=
+              reinterpret_cast<const xcb_circulate_notify_event_t*>(event.get())->event == root;
+          break;
+        default:
+          if (connection_->hasXfixes &&
+              type == connection_->xfixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+            pending_.compositor = true;
+          }
+          break;
+      }
     }
+    if (xcb_connection_has_error(xcb)) {
+      // The server went away: stop watching rather than spin on a dead socket.
+      connection_.reset();
+      return;
+    }
+    if (!managerChanged) return;
+    // Read once for a burst of changes; its round trips may bring more events, taken in the next
+    // pass (the socket's notifier does not fire for what xcb has read already).
+    readWindowManager();
   }
-  if (xcb_connection_has_error(xcb)) {
-    // The server went away: stop watching rather than spin on a dead socket.
-    connection_.reset();
-  }
-  if (stacking) emit stackingChanged();
-  if (compositor) emit compositorChanged();
-  if (desktop) emit currentDesktopChanged();
+}
+
+void RootWatch::emitPending() {
+  emitQueued_ = false;
+  // Taken first: a slot may take in more events, which then wait for the next round.
+  const Pending pending = std::exchange(pending_, {});
+  for (const std::uint32_t window : pending.reparented) emit reparented(window);
+  if (pending.stacking) emit stackingChanged();
+  if (pending.compositor) emit compositorChanged();
+  if (pending.desktop) emit currentDesktopChanged();
 }
 
 }  // namespace halvex::platform

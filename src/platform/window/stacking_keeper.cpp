@@ -21,28 +21,44 @@ constexpr qint64 kBurstMs = 1000;
 struct Member {
   xcb_window_t window;
   StackEntry entry;
+  // Never put in a frame by a window manager: the window is a child of the root itself.
+  bool overrideRedirect;
 };
 
 std::vector<Member> shownMembers(xcb_connection_t* connection, bool managerRuns,
                                  const PlatformWindow* raised, std::uint64_t raisedSerial) {
-  std::vector<Member> members;
+  std::vector<Member> shown;
+  // Those a window manager manages count once it has mapped them; asked about together, in one
+  // round trip.
+  std::vector<xcb_window_t> managed;
   for (PlatformWindow* platformWindow : PlatformWindow::all()) {
     QWidget* widget = platformWindow->widget();
     if (!widget->isVisible() || !widget->windowHandle()) continue;
     if (!floatsAboveNormalWindows(platformWindow->level()) && platformWindow != raised) continue;
     const auto window = static_cast<xcb_window_t>(widget->winId());
-    if (!x11::isViewable(connection, window) && managerRuns &&
-        !platformWindow->options().overrideRedirect) {
-      // Not yet managed: the manager raises it when it maps it, and the watch sees that.
-      continue;
-    }
+    const bool overrideRedirect = platformWindow->options().overrideRedirect;
     StackEntry entry;
     entry.level = platformWindow->level();
     entry.raiseSerial = platformWindow == raised ? raisedSerial : platformWindow->raiseSerial();
-    entry.movable = !managerRuns || platformWindow->options().overrideRedirect;
-    members.push_back({window, entry});
+    entry.movable = !managerRuns || overrideRedirect;
+    shown.push_back({window, entry, overrideRedirect});
+    if (!entry.movable) managed.push_back(window);
+  }
+  if (managed.empty()) return shown;
+  const std::vector<bool> viewable = x11::areViewable(connection, managed);
+  std::vector<Member> members;
+  std::size_t next = 0;
+  for (const Member& member : shown) {
+    // Not yet managed: the manager raises it when it maps it, and the watch sees that.
+    if (!member.entry.movable && !viewable[next++]) continue;
+    members.push_back(member);
   }
   return members;
+}
+
+// The child of the root that holds a member; 0 when it is gone.
+xcb_window_t topLevelOf(xcb_connection_t* connection, const Member& member) {
+  return member.overrideRedirect ? member.window : x11::rootChildOf(connection, member.window);
 }
 
 std::vector<StackEntry> entriesOf(const std::vector<Member>& members) {
@@ -53,19 +69,18 @@ std::vector<StackEntry> entriesOf(const std::vector<Member>& members) {
 
 void apply(xcb_connection_t* connection, const std::vector<Member>& members) {
   for (const StackStep& step : stackingPlan(entriesOf(members))) {
-    const xcb_window_t window = members[step.window].window;
     switch (step.kind) {
       case StackStep::Kind::RaiseThroughManager:
-        x11::raiseThroughManager(connection, window);
+        x11::raiseThroughManager(connection, members[step.window].window);
         break;
       case StackStep::Kind::RaiseToTop:
-        if (const xcb_window_t top = x11::rootChildOf(connection, window)) {
+        if (const xcb_window_t top = topLevelOf(connection, members[step.window])) {
           x11::raiseToTop(connection, top);
         }
         break;
       case StackStep::Kind::PlaceBelow: {
-        const xcb_window_t top = x11::rootChildOf(connection, window);
-        const xcb_window_t sibling = x11::rootChildOf(connection, members[step.sibling].window);
+        const xcb_window_t top = topLevelOf(connection, members[step.window]);
+        const xcb_window_t sibling = topLevelOf(connection, members[step.sibling]);
         if (top && sibling && top != sibling) x11::placeBelow(connection, top, sibling);
         break;
       }
@@ -120,7 +135,7 @@ bool inOrder(xcb_connection_t* connection, const std::vector<Member>& members) {
   for (std::size_t i = 0; i < children.size(); ++i) positions[children[i]] = static_cast<int>(i);
   std::vector<int> memberPositions;
   for (const auto& member : members) {
-    const auto found = positions.find(x11::rootChildOf(connection, member.window));
+    const auto found = positions.find(topLevelOf(connection, member));
     memberPositions.push_back(found != positions.end() ? found->second : -1);
   }
   return isInStackingOrder(entriesOf(members), memberPositions) &&
@@ -152,7 +167,7 @@ void StackingKeeper::restackSoon() { soon_.start(); }
 void StackingKeeper::restack(PlatformWindow* raised) {
   xcb_connection_t* connection = x11::windowConnection();
   if (!connection) return;
-  const bool managerRuns = x11::hasWindowManager(connection);
+  const bool managerRuns = RootWatch::instance().windowManagerRuns();
   const auto members =
       shownMembers(connection, managerRuns, raised, raised ? raised->raiseSerial() : 0);
   if (members.empty()) return;
@@ -181,7 +196,7 @@ bool StackingKeeper::takeRepairBudget() {
 void StackingKeeper::verify() {
   xcb_connection_t* connection = x11::windowConnection();
   if (!connection) return;
-  const bool managerRuns = x11::hasWindowManager(connection);
+  const bool managerRuns = RootWatch::instance().windowManagerRuns();
   const auto members = shownMembers(connection, managerRuns, nullptr, 0);
   if (members.empty() || inOrder(connection, members)) return;
   if (takeRepairBudget()) apply(connection, members);

@@ -64,19 +64,26 @@ void setKindProperties(xcb_connection_t* connection, xcb_window_t window, Window
   }
 }
 
-void addSkipStates(xcb_connection_t* connection, xcb_window_t window, bool managedAndMapped) {
+void addSkipStates(xcb_connection_t* connection, xcb_window_t window, bool managerRuns) {
   const xcb_atom_t stateAtom = internAtom(connection, "_NET_WM_STATE");
   const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
   const xcb_atom_t skipPager = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
-  if (managedAndMapped) {
-    addStatesThroughManager(connection, window, "_NET_WM_STATE_SKIP_TASKBAR",
-                            "_NET_WM_STATE_SKIP_PAGER");
-    return;
+  // Whether the window is mapped and its states are asked together, in one round trip: this runs
+  // at every show.
+  const auto statesAsked =
+      xcb_get_property(connection, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 1024);
+  if (managerRuns) {
+    auto attributes = fetch<xcb_get_window_attributes_reply_t>(
+        connection, xcb_get_window_attributes(connection, window), xcb_get_window_attributes_reply);
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+      xcb_discard_reply(connection, statesAsked.sequence);
+      addStatesThroughManager(connection, window, "_NET_WM_STATE_SKIP_TASKBAR",
+                              "_NET_WM_STATE_SKIP_PAGER");
+      return;
+    }
   }
   std::vector<xcb_atom_t> states;
-  auto reply = fetch<xcb_get_property_reply_t>(
-      connection, xcb_get_property(connection, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 1024),
-      xcb_get_property_reply);
+  auto reply = fetch<xcb_get_property_reply_t>(connection, statesAsked, xcb_get_property_reply);
   if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / 4;

@@ -27,9 +27,9 @@ void setKindProperties(xcb_connection_t* connection, xcb_window_t window, Window
 
 // Adds _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER to an unmapped window's
 // _NET_WM_STATE (the manager reads it when the window is mapped, and a manager removes it when a
-// window is withdrawn), keeping whatever else is there. On a mapped, managed window asks the
-// manager with a client message, as EWMH requires.
-void addSkipStates(xcb_connection_t* connection, xcb_window_t window, bool managedAndMapped);
+// window is withdrawn), keeping whatever else is there. On a mapped window while a manager runs
+// (`managerRuns`), asks the manager with a client message, as EWMH requires.
+void addSkipStates(xcb_connection_t* connection, xcb_window_t window, bool managerRuns);
 
 // Asks the manager of a mapped window to add up to two _NET_WM_STATE states (EWMH client
 // message; `second` may be nullptr).

@@ -18,6 +18,13 @@ void swallow(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
   adoptReply(xcb_request_check(connection, cookie));
 }
 
+// Drops the error a checked request may bring, without waiting for it: restacking right after a
+// show would otherwise wait for the window manager, which holds the server while it takes the
+// new window (unchecked, the error would reach Qt's event queue and be logged as a fault).
+void drop(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+  xcb_discard_reply(connection, cookie.sequence);
+}
+
 // One 32-bit window id from a property; 0 when it is absent or malformed (another client wrote it).
 xcb_get_property_cookie_t askWindowProperty(xcb_connection_t* connection, xcb_window_t window,
                                             xcb_atom_t property) {
@@ -53,6 +60,24 @@ void sendToRoot(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t ty
   xcb_send_event(connection, 0, rootWindow(connection),
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&event));
+}
+
+// The attributes of every window, asked in one pipelined round of requests; none for a window
+// that went away.
+std::vector<XcbReply<xcb_get_window_attributes_reply_t>> attributesOf(
+    xcb_connection_t* connection, const std::vector<xcb_window_t>& windows) {
+  std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  cookies.reserve(windows.size());
+  for (const xcb_window_t window : windows) {
+    cookies.push_back(xcb_get_window_attributes(connection, window));
+  }
+  std::vector<XcbReply<xcb_get_window_attributes_reply_t>> replies;
+  replies.reserve(windows.size());
+  for (const auto cookie : cookies) {
+    replies.push_back(fetch<xcb_get_window_attributes_reply_t>(connection, cookie,
+                                                               xcb_get_window_attributes_reply));
+  }
+  return replies;
 }
 
 constexpr std::uint32_t kSourcePager = 2;  // EWMH source indication: pager / direct user action
@@ -91,9 +116,18 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 }
 
 bool hasWindowManager(xcb_connection_t* connection) {
-  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-  const xcb_window_t support = windowProperty(connection, rootWindow(connection), check);
-  return support != 0 && windowProperty(connection, support, check) == support;
+  const xcb_window_t support = supportingWindow(connection);
+  return support != 0 && namesItselfSupporting(connection, support);
+}
+
+xcb_window_t supportingWindow(xcb_connection_t* connection) {
+  return windowProperty(connection, rootWindow(connection),
+                        internAtom(connection, "_NET_SUPPORTING_WM_CHECK"));
+}
+
+bool namesItselfSupporting(xcb_connection_t* connection, xcb_window_t support) {
+  return windowProperty(connection, support, internAtom(connection, "_NET_SUPPORTING_WM_CHECK")) ==
+         support;
 }
 
 std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection) {
@@ -123,47 +157,44 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+std::vector<bool> areViewable(xcb_connection_t* connection,
+                              const std::vector<xcb_window_t>& windows) {
+  std::vector<bool> result;
+  for (const auto& attributes : attributesOf(connection, windows)) {
+    result.push_back(attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE);
+  }
+  return result;
+}
+
 std::vector<bool> areViewableManaged(xcb_connection_t* connection,
                                      const std::vector<xcb_window_t>& windows) {
-  std::vector<xcb_get_window_attributes_cookie_t> cookies;
-  cookies.reserve(windows.size());
-  for (const xcb_window_t window : windows) {
-    cookies.push_back(xcb_get_window_attributes(connection, window));
-  }
   std::vector<bool> result;
-  result.reserve(windows.size());
-  for (const auto cookie : cookies) {
-    auto reply = adoptReply(xcb_get_window_attributes_reply(connection, cookie, nullptr));
-    result.push_back(reply && reply->map_state == XCB_MAP_STATE_VIEWABLE &&
-                     !reply->override_redirect);
+  for (const auto& attributes : attributesOf(connection, windows)) {
+    result.push_back(attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                     !attributes->override_redirect);
   }
   return result;
 }
 
 std::optional<QRect> activeWindowRect(xcb_connection_t* connection) {
-  // Asked in two rounds of requests sent together rather than six round trips one after the
-  // other: this runs as a window shows, when the server is busy with the window manager.
+  // The window's state asked in one round of requests sent together rather than three round
+  // trips one after the other: this runs as a window shows, when the server is busy with the
+  // window manager.
   const xcb_window_t root = rootWindow(connection);
-  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-  const auto supportAsked = askWindowProperty(connection, root, check);
-  const auto activeAsked =
-      askWindowProperty(connection, root, internAtom(connection, "_NET_ACTIVE_WINDOW"));
-  const xcb_window_t support = windowPropertyAnswer(connection, supportAsked);
-  const xcb_window_t active = windowPropertyAnswer(connection, activeAsked);
-  if (support == 0 || active == 0 || active == root) return std::nullopt;
+  const xcb_window_t active =
+      windowProperty(connection, root, internAtom(connection, "_NET_ACTIVE_WINDOW"));
+  if (active == 0 || active == root) return std::nullopt;
 
-  const auto supportCheckAsked = askWindowProperty(connection, support, check);
   const auto attributesAsked = xcb_get_window_attributes(connection, active);
   const auto geometryAsked = xcb_get_geometry(connection, active);
   const auto originAsked = xcb_translate_coordinates(connection, active, root, 0, 0);
-  const bool managerRuns = windowPropertyAnswer(connection, supportCheckAsked) == support;
   auto attributes = fetch<xcb_get_window_attributes_reply_t>(connection, attributesAsked,
                                                              xcb_get_window_attributes_reply);
   auto geometry =
       fetch<xcb_get_geometry_reply_t>(connection, geometryAsked, xcb_get_geometry_reply);
   auto origin = fetch<xcb_translate_coordinates_reply_t>(connection, originAsked,
                                                          xcb_translate_coordinates_reply);
-  if (!managerRuns || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+  if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
     return std::nullopt;
   }
   if (!geometry || !origin || !origin->same_screen) return std::nullopt;
@@ -172,7 +203,7 @@ std::optional<QRect> activeWindowRect(xcb_connection_t* connection) {
 
 void focusOnUserAction(xcb_connection_t* connection, xcb_window_t window, bool managed,
                        std::uint32_t time) {
-  if (managed && hasWindowManager(connection)) {
+  if (managed) {
     sendToRoot(connection, window, internAtom(connection, "_NET_ACTIVE_WINDOW"), kSourcePager, time,
                XCB_NONE);
   } else {
@@ -190,15 +221,15 @@ void raiseThroughManager(xcb_connection_t* connection, xcb_window_t window) {
 
 void raiseToTop(xcb_connection_t* connection, xcb_window_t window) {
   const std::uint32_t values[] = {XCB_STACK_MODE_ABOVE};
-  swallow(connection,
-          xcb_configure_window_checked(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, values));
+  drop(connection,
+       xcb_configure_window_checked(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, values));
 }
 
 void placeBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
   const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
-  swallow(connection, xcb_configure_window_checked(
-                          connection, window,
-                          XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
+  drop(connection,
+       xcb_configure_window_checked(
+           connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
 }
 
 void setDesktop(xcb_connection_t* connection, xcb_window_t window, bool managedAndMapped,

@@ -23,7 +23,13 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name);
 
 // EWMH: a window manager runs when the root's _NET_SUPPORTING_WM_CHECK names a window whose own
 // _NET_SUPPORTING_WM_CHECK names itself (a stale property left by a dead manager fails this).
+// Two round trips one after the other, at each call: RootWatch::windowManagerRuns() keeps the
+// answer instead.
 bool hasWindowManager(xcb_connection_t* connection);
+// The two halves of that check: the window the root's property names (0 when unset or
+// malformed), and whether that window names itself (false when it is gone).
+xcb_window_t supportingWindow(xcb_connection_t* connection);
+bool namesItselfSupporting(xcb_connection_t* connection, xcb_window_t support);
 
 // The root's children from bottom to top.
 std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection);
@@ -32,6 +38,10 @@ std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection);
 xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window);
 bool isViewable(xcb_connection_t* connection, xcb_window_t window);
 
+// Which of `windows` are viewable (mapped, and so are their ancestors). One pipelined round of
+// requests for the whole list; windows that went away count as not.
+std::vector<bool> areViewable(xcb_connection_t* connection,
+                              const std::vector<xcb_window_t>& windows);
 // Which of `windows` (children of the root) are mapped windows that a window manager manages, or
 // would manage: not override-redirect. One pipelined round of requests for the whole list;
 // windows that went away count as not.
@@ -39,20 +49,22 @@ std::vector<bool> areViewableManaged(xcb_connection_t* connection,
                                      const std::vector<xcb_window_t>& windows);
 
 // The window the window manager says is active (the root's _NET_ACTIVE_WINDOW), as a rectangle
-// on the root in device pixels; nothing without a manager, without an active window, or when it
-// is not on screen.
+// on the root in device pixels; nothing without an active window, or when it is not on screen.
+// Asked only while a window manager runs: a dead manager's property may name any window.
 std::optional<QRect> activeWindowRect(xcb_connection_t* connection);
 
 // Gives `window` the keyboard focus at the server time `time` (the time of the user's click):
-// through the window manager (_NET_ACTIVE_WINDOW, as a direct user action) when it manages the
-// window, else directly (SetInputFocus; override-redirect windows, or no manager).
+// through the window manager (_NET_ACTIVE_WINDOW, as a direct user action) when `managed` (a
+// manager runs and manages the window), else directly (SetInputFocus; override-redirect windows,
+// or no manager).
 void focusOnUserAction(xcb_connection_t* connection, xcb_window_t window, bool managed,
                        std::uint32_t time);
 
 // EWMH _NET_RESTACK_WINDOW (source: pager, so the manager does not apply focus-stealing rules):
 // the manager raises the window to the top of its layer.
 void raiseThroughManager(xcb_connection_t* connection, xcb_window_t window);
-// Restacks a child of the root ourselves; errors (a sibling that went away) are swallowed.
+// Restacks a child of the root ourselves; errors (a sibling that went away) are dropped without
+// waiting for the server's answer.
 void raiseToTop(xcb_connection_t* connection, xcb_window_t window);
 void placeBelow(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling);
 
