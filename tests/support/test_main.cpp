@@ -34,6 +34,12 @@ void keepMesaDriverLoaded() {
   ::setenv("LD_PRELOAD", preload.c_str(), 1);
 }
 
+// Mesa writes compiled shaders to its disk cache from a thread of its own, whenever that thread
+// gets its turn: on a busy machine, seconds after the draw that compiled them. Tests that count
+// the process's wake-ups while it should sleep would count that write; and a cache shared by
+// every test process only makes the shaders a test compiles depend on the runs before it.
+void keepShadersOffDisk() { ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +62,10 @@ int main(int argc, char** argv) {
       onX = false;
     }
   }
-  if (onX) keepMesaDriverLoaded();
+  if (onX) {
+    keepShadersOffDisk();
+    keepMesaDriverLoaded();
+  }
   qputenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
