@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <array>
 #include <chrono>
+#include <ostream>
 
 #include "little_window/bar_colours.h"
 #include "little_window/process_sleeps.h"
@@ -27,9 +28,16 @@ using halvex::little_window::colourBar;
 using halvex::little_window::solidI420;
 using halvex::little_window::VideoFrame;
 
-namespace {
-
 using halvex::platform::VideoDrawing;
+
+namespace halvex::platform {
+// Names the kind of drawing in the tests' listing.
+void PrintTo(VideoDrawing drawing, std::ostream* out) {
+  *out << (drawing == VideoDrawing::OpenGL ? "OpenGL" : "processor");
+}
+}  // namespace halvex::platform
+
+namespace {
 
 // Two tiles on one window's surface, as the floating window lays them out (135 high, 2 apart),
 // at a known place on the screen, drawn with OpenGL or on the processor.
