@@ -236,7 +236,12 @@ TEST_P(VideoSurfaceProcessorTest, ShowsVideoWithoutLoadingAGLDriver) {
   QFile maps(QStringLiteral("/proc/self/maps"));
   ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
   const QByteArray mapped = maps.readAll();
-  for (const char* driver : {"_dri.so", "libgallium", "libGLX_mesa", "libLLVM"})
+  // Mesa's GLX library comes with the first use of GLX. Its driver and code generator count too,
+  // unless the sanitizer build's test main loaded them itself before anything ran (see
+  // support/test_main.cpp).
+  EXPECT_FALSE(mapped.contains("libGLX_mesa")) << "libGLX_mesa is loaded";
+  if (!qEnvironmentVariableIsEmpty("HALVEX_MESA_SOFTWARE_DRIVER")) return;
+  for (const char* driver : {"_dri.so", "libgallium", "libLLVM"})
     EXPECT_FALSE(mapped.contains(driver)) << driver << " is loaded";
 }
 
