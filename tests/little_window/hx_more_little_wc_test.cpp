@@ -381,10 +381,13 @@ TEST_F(LittleWindowTest, AHiddenWindowSleepsAndAWindowWithoutNewFramesDrawsNothi
   live.hide();
   EXPECT_FALSE(live.isReading());
   idleFor(std::chrono::milliseconds(500));  // the tiles' 0.3 s updates already posted
-  const std::uint64_t before = halvex::test::processSleeps();
+  ASSERT_TRUE(halvex::test::otherThreadsAsleep());
+  const auto before = halvex::test::sleepsByThread();
   idleFor(std::chrono::seconds(10));
   // The one wake-up is the timer that ends the wait (a thread that ends takes its count along).
-  EXPECT_LE(halvex::test::processSleeps(), before + 1);
+  const auto after = halvex::test::sleepsByThread();
+  EXPECT_LE(halvex::test::totalSleeps(after), halvex::test::totalSleeps(before) + 1)
+      << halvex::test::threadsThatWoke(before, after);
 
   // Without an area there is nothing to read: shown, no thread ticks.
   s.openArea = [] { return halvex::little_window::VideoAreaMapping{}; };

@@ -3,9 +3,13 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace halvex::test {
 
@@ -38,8 +42,30 @@ inline std::uint64_t totalSleeps(const std::map<QString, ThreadSleeps>& threads)
   return total;
 }
 
-// The same for the whole process. Threads that ended are not counted.
-inline std::uint64_t processSleeps() { return totalSleeps(sleepsByThread()); }
+// Waits (up to `limit`) until every thread but the calling one is blocked. A thread's sleep is
+// counted when it blocks, not when it wakes: one that has just finished a job (another thread's
+// hand-over answered, the X server's last reply read) but has not blocked again yet would add
+// its sleep to a count begun now, on a busy machine seconds later.
+inline bool otherThreadsAsleep(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const QString self = QString::number(::gettid());
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    bool allBlocked = true;
+    QDir tasks("/proc/self/task");
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      if (task == self) continue;
+      QFile stat(tasks.filePath(task + "/stat"));
+      if (!stat.open(QIODevice::ReadOnly)) continue;  // ended meanwhile
+      // The state follows the name, which is in parentheses and may hold anything.
+      const QByteArray line = stat.readAll();
+      const int state = line.lastIndexOf(')') + 2;
+      if (state >= 2 && state < line.size() && line[state] == 'R') allBlocked = false;
+    }
+    if (allBlocked) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 // The threads that slept more often in `after` than in `before`, for a failure's message.
 inline std::string threadsThatWoke(const std::map<QString, ThreadSleeps>& before,

@@ -9,9 +9,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <array>
 #include <chrono>
 #include <ostream>
@@ -193,13 +190,8 @@ TEST_P(VideoSurfaceTest, AReleasedSurfaceWakesNobody) {
   ASSERT_FALSE(surface->holdsContext());
   // What hiding sets off has come back from the server and been handled.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowHandle()->isExposed(); }, 10000));
-  // So are the events of what the release sent the server (its surface and context going): a
-  // round trip brings every one of them before its reply, on a busy machine too.
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  ASSERT_NE(x11, nullptr);
-  std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()),
-                                      nullptr));
   QCoreApplication::processEvents();
+  ASSERT_TRUE(halvex::test::otherThreadsAsleep());
   const auto before = halvex::test::sleepsByThread();
   QEventLoop idle;
   QTimer::singleShot(std::chrono::seconds(3), &idle, &QEventLoop::quit);
