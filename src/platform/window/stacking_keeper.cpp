@@ -25,12 +25,11 @@ struct Member {
   bool overrideRedirect;
 };
 
-std::vector<Member> shownMembers(xcb_connection_t* connection, bool managerRuns,
-                                 const PlatformWindow* raised, std::uint64_t raisedSerial) {
+// Our shown windows that take part in the order, before the server is asked whether those a
+// window manager manages have been mapped by it yet.
+std::vector<Member> candidates(bool managerRuns, const PlatformWindow* raised,
+                               std::uint64_t raisedSerial) {
   std::vector<Member> shown;
-  // Those a window manager manages count once it has mapped them; asked about together, in one
-  // round trip.
-  std::vector<xcb_window_t> managed;
   for (PlatformWindow* platformWindow : PlatformWindow::all()) {
     QWidget* widget = platformWindow->widget();
     if (!widget->isVisible() || !widget->windowHandle()) continue;
@@ -42,8 +41,24 @@ std::vector<Member> shownMembers(xcb_connection_t* connection, bool managerRuns,
     entry.raiseSerial = platformWindow == raised ? raisedSerial : platformWindow->raiseSerial();
     entry.movable = !managerRuns || overrideRedirect;
     shown.push_back({window, entry, overrideRedirect});
-    if (!entry.movable) managed.push_back(window);
   }
+  return shown;
+}
+
+std::vector<xcb_window_t> managedWindows(const std::vector<Member>& shown) {
+  std::vector<xcb_window_t> managed;
+  for (const Member& member : shown) {
+    if (!member.entry.movable) managed.push_back(member.window);
+  }
+  return managed;
+}
+
+std::vector<Member> shownMembers(xcb_connection_t* connection, bool managerRuns,
+                                 const PlatformWindow* raised, std::uint64_t raisedSerial) {
+  const std::vector<Member> shown = candidates(managerRuns, raised, raisedSerial);
+  // Those a window manager manages count once it has mapped them; asked about together, in one
+  // round trip.
+  const std::vector<xcb_window_t> managed = managedWindows(shown);
   if (managed.empty()) return shown;
   const std::vector<bool> viewable = x11::areViewable(connection, managed);
   std::vector<Member> members;
@@ -92,15 +107,14 @@ void apply(xcb_connection_t* connection, const std::vector<Member>& members) {
 // The root's children that hold one of our windows, shown or not.
 std::unordered_set<xcb_window_t> ourTopLevels(xcb_connection_t* connection,
                                               const std::vector<xcb_window_t>& children) {
-  std::unordered_set<xcb_window_t> ours;
-  const std::unordered_set<xcb_window_t> present(children.begin(), children.end());
+  std::vector<xcb_window_t> windows;
   for (PlatformWindow* platformWindow : PlatformWindow::all()) {
     const auto window = static_cast<xcb_window_t>(platformWindow->widget()->internalWinId());
-    if (!window) continue;
-    // Most of ours are children of the root themselves; only framed ones need the walk up.
-    ours.insert(present.count(window) ? window : x11::rootChildOf(connection, window));
+    if (window) windows.push_back(window);
   }
-  return ours;
+  // Most of ours are children of the root themselves; only framed ones are climbed, all together.
+  const std::vector<xcb_window_t> holders = x11::rootChildrenOf(connection, windows, children);
+  return {holders.begin(), holders.end()};
 }
 
 // Whether a window of another client that a window manager manages (or would) lies above one of
@@ -127,19 +141,53 @@ bool foreignWindowAbove(xcb_connection_t* connection, const std::vector<Member>&
   return std::find(managed.begin(), managed.end(), true) != managed.end();
 }
 
+// The shown members, the root's children and the child of the root that holds each member, all
+// asked in one round of requests: this runs after every stacking change on the display, a window
+// manager's map of our window included, and the main thread (the window's first paint with it)
+// waits for each round trip while the manager keeps the server busy.
+struct Observed {
+  std::vector<Member> members;
+  std::vector<xcb_window_t> children;
+  std::vector<xcb_window_t> topLevels;  // per member; 0 when it is gone
+};
+
+Observed observe(xcb_connection_t* connection, bool managerRuns) {
+  const std::vector<Member> shown = candidates(managerRuns, nullptr, 0);
+  if (shown.empty()) return {};
+  // Override-redirect windows are children of the root already: never climbed.
+  std::vector<xcb_window_t> climbed;
+  for (const Member& member : shown) {
+    if (!member.overrideRedirect) climbed.push_back(member.window);
+  }
+  x11::StackingSnapshot snapshot =
+      x11::stackingSnapshot(connection, managedWindows(shown), climbed);
+  Observed observed;
+  observed.children = std::move(snapshot.rootChildren);
+  std::size_t nextManaged = 0;
+  std::size_t nextClimbed = 0;
+  for (const Member& member : shown) {
+    const xcb_window_t topLevel =
+        member.overrideRedirect ? member.window : snapshot.holders[nextClimbed++];
+    if (!member.entry.movable && !snapshot.viewable[nextManaged++]) continue;  // not yet managed
+    observed.members.push_back(member);
+    observed.topLevels.push_back(topLevel);
+  }
+  return observed;
+}
+
 // Whether our windows are in level order and none of those we stack ourselves is covered by
 // another client's managed window.
-bool inOrder(xcb_connection_t* connection, const std::vector<Member>& members) {
+bool inOrder(xcb_connection_t* connection, const Observed& observed) {
   std::unordered_map<xcb_window_t, int> positions;
-  const auto children = x11::rootChildren(connection);
+  const auto& children = observed.children;
   for (std::size_t i = 0; i < children.size(); ++i) positions[children[i]] = static_cast<int>(i);
   std::vector<int> memberPositions;
-  for (const auto& member : members) {
-    const auto found = positions.find(topLevelOf(connection, member));
+  for (const xcb_window_t topLevel : observed.topLevels) {
+    const auto found = positions.find(topLevel);
     memberPositions.push_back(found != positions.end() ? found->second : -1);
   }
-  return isInStackingOrder(entriesOf(members), memberPositions) &&
-         !foreignWindowAbove(connection, members, children, positions);
+  return isInStackingOrder(entriesOf(observed.members), memberPositions) &&
+         !foreignWindowAbove(connection, observed.members, children, positions);
 }
 
 }  // namespace
@@ -196,10 +244,9 @@ bool StackingKeeper::takeRepairBudget() {
 void StackingKeeper::verify() {
   xcb_connection_t* connection = x11::windowConnection();
   if (!connection) return;
-  const bool managerRuns = RootWatch::instance().windowManagerRuns();
-  const auto members = shownMembers(connection, managerRuns, nullptr, 0);
-  if (members.empty() || inOrder(connection, members)) return;
-  if (takeRepairBudget()) apply(connection, members);
+  const Observed observed = observe(connection, RootWatch::instance().windowManagerRuns());
+  if (observed.members.empty() || inOrder(connection, observed)) return;
+  if (takeRepairBudget()) apply(connection, observed.members);
 }
 
 }  // namespace halvex::platform

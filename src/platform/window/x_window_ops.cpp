@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_set>
 
 #include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
@@ -82,6 +83,64 @@ std::vector<XcbReply<xcb_get_window_attributes_reply_t>> attributesOf(
 
 constexpr std::uint32_t kSourcePager = 2;  // EWMH source indication: pager / direct user action
 
+// A window manager nests a client a few levels deep at most; the bound guards against a loop.
+constexpr int kMaxDepth = 16;
+
+// A window on its way up to the child of the root that holds it: the window holders[index]
+// is for, and the one whose parent is asked next, `depth` levels above it.
+struct Climb {
+  std::size_t index;
+  xcb_window_t window;
+  int depth;
+};
+
+// Takes one level of a climb from the answer about climb.window: settles holders[climb.index],
+// or returns the climb from the parent on. The same answers as rootChildOf, which asks the parent
+// of a child of the root too, where `rootChildren` tells it here.
+std::optional<Climb> stepUp(const Climb& climb, const xcb_query_tree_reply_t* reply,
+                            xcb_window_t root, const std::unordered_set<xcb_window_t>& rootChildren,
+                            std::vector<xcb_window_t>& holders) {
+  xcb_window_t& holder = holders[climb.index];
+  if (!reply) {
+    holder = 0;  // gone
+  } else if (reply->parent == root || reply->parent == 0) {
+    holder = climb.window;
+  } else if (climb.depth + 1 >= kMaxDepth) {
+    holder = 0;
+  } else if (rootChildren.count(reply->parent)) {
+    holder = reply->parent;
+  } else {
+    return Climb{climb.index, reply->parent, climb.depth + 1};
+  }
+  return std::nullopt;
+}
+
+// Takes every climb up to the root, one pipelined round of requests per level.
+void climbAll(xcb_connection_t* connection, std::vector<Climb> climbs,
+              const std::unordered_set<xcb_window_t>& rootChildren,
+              std::vector<xcb_window_t>& holders) {
+  const xcb_window_t root = rootWindow(connection);
+  while (!climbs.empty()) {
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    cookies.reserve(climbs.size());
+    for (const Climb& climb : climbs) cookies.push_back(xcb_query_tree(connection, climb.window));
+    std::vector<Climb> next;
+    for (std::size_t i = 0; i < climbs.size(); ++i) {
+      auto reply = fetch<xcb_query_tree_reply_t>(connection, cookies[i], xcb_query_tree_reply);
+      if (auto up = stepUp(climbs[i], reply.get(), root, rootChildren, holders)) {
+        next.push_back(*up);
+      }
+    }
+    climbs = std::move(next);
+  }
+}
+
+std::vector<xcb_window_t> treeChildren(const xcb_query_tree_reply_t* reply) {
+  if (!reply) return {};
+  const xcb_window_t* children = xcb_query_tree_children(reply);
+  return {children, children + xcb_query_tree_children_length(reply)};
+}
+
 }  // namespace
 
 xcb_connection_t* windowConnection() {
@@ -133,15 +192,12 @@ bool namesItselfSupporting(xcb_connection_t* connection, xcb_window_t support) {
 std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection) {
   auto reply = fetch<xcb_query_tree_reply_t>(
       connection, xcb_query_tree(connection, rootWindow(connection)), xcb_query_tree_reply);
-  if (!reply) return {};
-  const xcb_window_t* children = xcb_query_tree_children(reply.get());
-  return {children, children + xcb_query_tree_children_length(reply.get())};
+  return treeChildren(reply.get());
 }
 
 xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window) {
   const xcb_window_t root = rootWindow(connection);
-  // A window manager nests a client a few levels deep at most; the bound guards against a loop.
-  for (int depth = 0; depth < 16 && window != 0; ++depth) {
+  for (int depth = 0; depth < kMaxDepth && window != 0; ++depth) {
     auto reply = fetch<xcb_query_tree_reply_t>(connection, xcb_query_tree(connection, window),
                                                xcb_query_tree_reply);
     if (!reply) return 0;
@@ -149,6 +205,64 @@ xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window) {
     window = reply->parent;
   }
   return 0;
+}
+
+std::vector<xcb_window_t> rootChildrenOf(xcb_connection_t* connection,
+                                         const std::vector<xcb_window_t>& windows,
+                                         const std::vector<xcb_window_t>& rootChildren) {
+  const std::unordered_set<xcb_window_t> present(rootChildren.begin(), rootChildren.end());
+  std::vector<xcb_window_t> holders(windows.size(), 0);
+  std::vector<Climb> climbs;
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    if (present.count(windows[i])) {
+      holders[i] = windows[i];
+    } else if (windows[i] != 0) {
+      climbs.push_back({i, windows[i], 0});
+    }
+  }
+  climbAll(connection, std::move(climbs), present, holders);
+  return holders;
+}
+
+StackingSnapshot stackingSnapshot(xcb_connection_t* connection,
+                                  const std::vector<xcb_window_t>& viewableAsked,
+                                  const std::vector<xcb_window_t>& holderAsked) {
+  // Everything of the first round is sent before any answer is awaited.
+  std::vector<xcb_get_window_attributes_cookie_t> attributesAsked;
+  attributesAsked.reserve(viewableAsked.size());
+  for (const xcb_window_t window : viewableAsked) {
+    attributesAsked.push_back(xcb_get_window_attributes(connection, window));
+  }
+  const xcb_window_t root = rootWindow(connection);
+  const auto rootAsked = xcb_query_tree(connection, root);
+  std::vector<xcb_query_tree_cookie_t> parentsAsked;
+  parentsAsked.reserve(holderAsked.size());
+  for (const xcb_window_t window : holderAsked) {
+    parentsAsked.push_back(xcb_query_tree(connection, window));
+  }
+
+  StackingSnapshot snapshot;
+  snapshot.viewable.reserve(viewableAsked.size());
+  for (const auto cookie : attributesAsked) {
+    auto attributes = fetch<xcb_get_window_attributes_reply_t>(connection, cookie,
+                                                               xcb_get_window_attributes_reply);
+    snapshot.viewable.push_back(attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE);
+  }
+  snapshot.rootChildren = treeChildren(
+      fetch<xcb_query_tree_reply_t>(connection, rootAsked, xcb_query_tree_reply).get());
+  const std::unordered_set<xcb_window_t> present(snapshot.rootChildren.begin(),
+                                                 snapshot.rootChildren.end());
+  snapshot.holders.assign(holderAsked.size(), 0);
+  std::vector<Climb> climbs;
+  for (std::size_t i = 0; i < holderAsked.size(); ++i) {
+    auto reply = fetch<xcb_query_tree_reply_t>(connection, parentsAsked[i], xcb_query_tree_reply);
+    if (holderAsked[i] == 0) continue;  // rootChildOf asks nothing about no window
+    if (auto up = stepUp({i, holderAsked[i], 0}, reply.get(), root, present, snapshot.holders)) {
+      climbs.push_back(*up);
+    }
+  }
+  climbAll(connection, std::move(climbs), present, snapshot.holders);
+  return snapshot;
 }
 
 bool isViewable(xcb_connection_t* connection, xcb_window_t window) {

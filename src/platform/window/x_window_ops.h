@@ -38,6 +38,28 @@ std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection);
 xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window);
 bool isViewable(xcb_connection_t* connection, xcb_window_t window);
 
+// The child of the root that holds each of `windows` (as rootChildOf; 0 for one that is gone),
+// knowing the root's children `rootChildren`: those among them hold themselves, and a window
+// whose parent is among them is held by that parent. The others are climbed one level at a time,
+// one pipelined round of requests per level for all of them together, rather than one round trip
+// per window and level.
+std::vector<xcb_window_t> rootChildrenOf(xcb_connection_t* connection,
+                                         const std::vector<xcb_window_t>& windows,
+                                         const std::vector<xcb_window_t>& rootChildren);
+
+// What the stacking keeper checks, asked in one pipelined round of requests: the root's children
+// from bottom to top, which of `viewableAsked` are viewable (as areViewable), and the child of
+// the root that holds each of `holderAsked` (as rootChildOf). More rounds follow only for a
+// window nested deeper than one frame below a child of the root.
+struct StackingSnapshot {
+  std::vector<xcb_window_t> rootChildren;
+  std::vector<bool> viewable;
+  std::vector<xcb_window_t> holders;
+};
+StackingSnapshot stackingSnapshot(xcb_connection_t* connection,
+                                  const std::vector<xcb_window_t>& viewableAsked,
+                                  const std::vector<xcb_window_t>& holderAsked);
+
 // Which of `windows` are viewable (mapped, and so are their ancestors). One pipelined round of
 // requests for the whole list; windows that went away count as not.
 std::vector<bool> areViewable(xcb_connection_t* connection,
