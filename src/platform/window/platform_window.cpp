@@ -237,7 +237,9 @@ void PlatformWindow::framed() {
   if (hasInputRegion_) applyInputRegion();
   // A window hidden and shown again at once may be taken again before the manager has removed
   // the states of its withdrawal, which then leaves it without ours: ask for them once more.
-  if (x11::rootChildOf(connection, window) == window) return;
+  // Whether it is in a frame is asked in one round trip, not by a climb to the root: this runs as
+  // the manager maps the window, ahead of its first paint.
+  if (x11::isRootChild(connection, window)) return;
   x11::addStatesThroughManager(connection, window, "_NET_WM_STATE_SKIP_TASKBAR",
                                "_NET_WM_STATE_SKIP_PAGER");
   if (floatsAboveNormalWindows(level_)) {

@@ -265,6 +265,13 @@ StackingSnapshot stackingSnapshot(xcb_connection_t* connection,
   return snapshot;
 }
 
+bool isRootChild(xcb_connection_t* connection, xcb_window_t window) {
+  if (window == 0) return false;
+  auto reply = fetch<xcb_query_tree_reply_t>(connection, xcb_query_tree(connection, window),
+                                             xcb_query_tree_reply);
+  return reply && (reply->parent == rootWindow(connection) || reply->parent == 0);
+}
+
 bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
   auto reply = fetch<xcb_get_window_attributes_reply_t>(
       connection, xcb_get_window_attributes(connection, window), xcb_get_window_attributes_reply);

@@ -36,6 +36,9 @@ std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection);
 // The child of the root that holds `window`: the window itself, or the frame a window manager
 // put it in. 0 when the window is gone.
 xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window);
+// Whether `window` is a child of the root (rootChildOf would name the window itself), asked in one
+// round trip: no climb through a frame above it. False when it is gone.
+bool isRootChild(xcb_connection_t* connection, xcb_window_t window);
 bool isViewable(xcb_connection_t* connection, xcb_window_t window);
 
 // The child of the root that holds each of `windows` (as rootChildOf; 0 for one that is gone),

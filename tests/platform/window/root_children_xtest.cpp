@@ -14,7 +14,8 @@ namespace {
 // The stacking keeper climbs all its windows to the root together, one round of requests per
 // level, and takes a window whose parent is among the root's children as held by that parent
 // without asking further: it must find what one climb per window (rootChildOf) finds, and tell
-// each window's own answer apart when they come back in one batch.
+// each window's own answer apart when they come back in one batch. Whether a window is a child of
+// the root is asked without a climb: it must agree with one.
 TEST(RootChildrenX, ClimbingTogetherFindsWhatOneClimbPerWindowFinds) {
   HX_REQUIRE_X();
   halvex::test::Desktop desktop;
@@ -67,6 +68,8 @@ TEST(RootChildrenX, ClimbingTogetherFindsWhatOneClimbPerWindowFinds) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(x11::rootChildOf(c, cases[i].window), cases[i].holder);
+    EXPECT_EQ(x11::isRootChild(c, cases[i].window),
+              cases[i].window != 0 && cases[i].holder == cases[i].window);
     EXPECT_EQ(holders[i], cases[i].holder);
     EXPECT_EQ(snapshot.holders[i], cases[i].holder);
     EXPECT_EQ(snapshot.viewable[i], cases[i].viewable);
