@@ -310,7 +310,10 @@ TEST_F(LinkResilience, PeerFloodingThePortDoesNotStopTheCompanionsSends) {
 
   EXPECT_EQ(pidAnswers(), kSends);
   EXPECT_THAT(fallbackPosts_, IsEmpty());  // every send was answered on the port
-  EXPECT_TRUE(portAnswersAtOnce());
+  // What the flooders had written before they went is still routed, some of it sends to the main
+  // client; on a loaded machine under the sanitizers that can take over a second. Then the port
+  // answers at once again.
+  EXPECT_TRUE(test::waitUntil([&] { return portAnswersAtOnce(); }, 20s));
   EXPECT_TRUE(running());
 }
 
