@@ -40,3 +40,22 @@ inline std::vector<std::uint8_t> plainBars(int w, int h) {
     }
   return frame;
 }
+
+// A white square of `side` in the top-left corner of a grey w x h frame: each quarter turn
+// clockwise and each mirroring (left and right swapped after the turn) puts it in a corner of its
+// own, so a turn of 180 degrees cannot pass for a mirror or a turn one way for the other.
+inline std::vector<std::uint8_t> cornerMarkerI420(int w, int h, int side) {
+  std::vector<std::uint8_t> frame(std::size_t(w) * h * 3 / 2, 128);
+  for (int y = 0; y < side; ++y) std::fill_n(frame.data() + std::size_t(y) * w, side, 235);
+  return frame;
+}
+
+// Where the marker shows for each turn and mirroring: 0 left / top, 1 right / bottom.
+struct MarkerCorner {
+  std::uint16_t rotation;
+  bool mirror;
+  int right, below;
+};
+inline constexpr MarkerCorner kMarkerCorners[] = {
+    {0, false, 0, 0}, {0, true, 1, 0}, {1, false, 1, 0}, {1, true, 0, 0},
+    {2, false, 1, 1}, {2, true, 0, 1}, {3, false, 0, 1}, {3, true, 1, 1}};

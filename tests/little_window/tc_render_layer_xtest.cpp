@@ -48,22 +48,12 @@ TEST_F(RenderLayerTest, ColourBarsConvertedAsBT601) {
   }
 }
 
-// A white marker in the frame's top-left corner on grey: each quarter turn clockwise and each
-// mirroring (left and right swapped after the turn) puts it in its own corner of the picture,
-// so a turn of 180 degrees cannot pass for a mirror or a turn one way for the other.
+// The corner marker (see cornerMarkerI420) under every turn and mirroring.
 TEST_F(RenderLayerTest, ACornerMarkerFollowsEveryTurnAndMirror) {
-  const int w = 640, h = 360, side = 80;
-  std::vector<std::uint8_t> frame(std::size_t(w) * h * 3 / 2, 128);
-  for (int y = 0; y < side; ++y) std::fill_n(frame.data() + std::size_t(y) * w, side, 235);
-  struct Row {
-    std::int32_t rotation;
-    bool mirror;
-    int right, below;  // where the marker is shown: 0 left / top, 1 right / bottom
-  };
-  const Row rows[] = {{0, false, 0, 0}, {0, true, 1, 0}, {1, false, 1, 0}, {1, true, 0, 0},
-                      {2, false, 1, 1}, {2, true, 0, 1}, {3, false, 0, 1}, {3, true, 1, 1}};
+  const int w = 640, h = 360;
+  const auto frame = cornerMarkerI420(w, h, 80);
   testing::internal::CaptureStdout();
-  for (const Row& row : rows) {
+  for (const MarkerCorner& row : kMarkerCorners) {
     layer.setMirrored(row.mirror);
     const QImage image = draw(w, h, row.rotation, false, frame);
     // The marker's centre, from the white pixels; the picture is centred in the view either way.

@@ -49,22 +49,14 @@ TEST(TileConverterTest, ColourBarsConvertedAsBT601) {
   }
 }
 
-// A white marker in the frame's top-left corner on grey: each quarter turn clockwise and each
-// mirroring (left and right swapped after the turn) puts it in a corner of its own, as the GL
-// renderer shows it.
+// The corner marker (see cornerMarkerI420) under every turn and mirroring, as the GL renderer
+// shows it; a turn nobody knows is drawn upright.
 TEST(TileConverterTest, ACornerMarkerFollowsEveryTurnAndMirror) {
-  const int w = 640, h = 360, side = 80;
-  std::vector<std::uint8_t> bytes(std::size_t(w) * h * 3 / 2, 128);
-  for (int y = 0; y < side; ++y) std::fill_n(bytes.data() + std::size_t(y) * w, side, 235);
-  struct Row {
-    std::uint16_t rotation;
-    bool mirror;
-    int right, below;  // where the marker is shown: 0 left / top, 1 right / bottom
-  };
-  const Row rows[] = {{0, false, 0, 0}, {0, true, 1, 0}, {1, false, 1, 0}, {1, true, 0, 0},
-                      {2, false, 1, 1}, {2, true, 0, 1}, {3, false, 0, 1}, {3, true, 1, 1},
-                      {7, false, 0, 0}};  // a turn nobody knows: upright
-  for (const Row& row : rows) {
+  const int w = 640, h = 360;
+  const auto bytes = cornerMarkerI420(w, h, 80);
+  std::vector<MarkerCorner> rows(std::begin(kMarkerCorners), std::end(kMarkerCorners));
+  rows.push_back({7, false, 0, 0});
+  for (const MarkerCorner& row : rows) {
     // As content the whole picture shows (fitted), so the marker's corner is the picture's.
     const QImage image = drawn(frameOf(bytes, w, h, row.rotation, row.mirror), true);
     double sumX = 0, sumY = 0, count = 0, left = kTile.width(), right = 0;

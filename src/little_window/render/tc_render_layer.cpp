@@ -27,6 +27,21 @@ class TCRenderSurface : public QOpenGLWidget {
   TCRenderLayer* layer_;
 };
 
+namespace {
+// What a draw hands the renderer or the converter. The turn's low 16 bits: one outside 0..3 is
+// named in the renderer's line and drawn upright.
+HXRender::RenderFrame describe(const halvex::little_window::VideoFrame& frame, bool mirrored) {
+  HXRender::RenderFrame descriptor;
+  descriptor.mirror = mirrored;
+  descriptor.width = frame.width > 0 ? static_cast<std::uint32_t>(frame.width) : 0;
+  descriptor.height = frame.height > 0 ? static_cast<std::uint32_t>(frame.height) : 0;
+  descriptor.rotation = static_cast<std::uint16_t>(static_cast<std::uint32_t>(frame.rotation));
+  descriptor.data = frame.data();
+  descriptor.length = frame.length;
+  return descriptor;
+}
+}  // namespace
+
 bool TCRenderLayer::platformOffersOpenGL() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
@@ -95,15 +110,7 @@ void TCRenderLayer::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::black);
   const halvex::little_window::VideoFrame frame = latestFrame();
   if (!frame.buffer || frame.width <= 0 || frame.height <= 0) return;
-  HXRender::RenderFrame descriptor;
-  descriptor.mirror = mirrored_;
-  descriptor.width = static_cast<std::uint32_t>(frame.width);
-  descriptor.height = static_cast<std::uint32_t>(frame.height);
-  descriptor.rotation = (frame.rotation >= 0 && frame.rotation <= 3)
-                            ? static_cast<std::uint16_t>(frame.rotation)
-                            : std::uint16_t{0};
-  descriptor.data = frame.data();
-  descriptor.length = frame.length;
+  const HXRender::RenderFrame descriptor = describe(frame, mirrored_);
   const QImage image = HXRender::frameToImage(descriptor);
   if (image.isNull()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -295,14 +302,7 @@ void TCRenderLayer::drawInto(const QRect& viewport) {
     gl->glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  HXRender::RenderFrame descriptor;
-  descriptor.mirror = mirrored;
-  descriptor.width = frame.width > 0 ? static_cast<std::uint32_t>(frame.width) : 0;
-  descriptor.height = frame.height > 0 ? static_cast<std::uint32_t>(frame.height) : 0;
-  // The turn's low 16 bits: one outside 0..3 is named in the renderer's line and drawn upright.
-  descriptor.rotation = static_cast<std::uint16_t>(static_cast<std::uint32_t>(frame.rotation));
-  descriptor.data = frame.data();
-  descriptor.length = frame.length;
+  const HXRender::RenderFrame descriptor = describe(frame, mirrored);
   // A frame already in the textures (the surface redrawn for another tile) is drawn from them.
   const bool upload = serial != uploadedSerial_;
   if (render_->draw(&descriptor, content, upload)) {
@@ -331,13 +331,7 @@ const QImage& TCRenderLayer::drawOnProcessor(QSize size) {
     processorTile_.fill(Qt::black);
     return processorTile_;
   }
-  HXRender::RenderFrame descriptor;
-  descriptor.mirror = mirrored;
-  descriptor.width = frame.width > 0 ? static_cast<std::uint32_t>(frame.width) : 0;
-  descriptor.height = frame.height > 0 ? static_cast<std::uint32_t>(frame.height) : 0;
-  descriptor.rotation = static_cast<std::uint16_t>(static_cast<std::uint32_t>(frame.rotation));
-  descriptor.data = frame.data();
-  descriptor.length = frame.length;
+  const HXRender::RenderFrame descriptor = describe(frame, mirrored);
   if (converter_->draw(descriptor, content, size, processorTile_)) {
     if (serial != convertedSerial_) ++drawnFrames_;
     convertedSerial_ = serial;
