@@ -87,7 +87,11 @@ void MoreLittleReader::readSlot(int index, std::uint8_t* area, SlotReport& repor
       if (frameTarget_)
         report.frame = scalePlanes(frame, bytes, size, rotation,
                                    frameTarget_(index, size, rotation), slot.scaledPool);
-      if (!report.frame) {
+      if (report.frame) {
+        // Whole copies are made only while the tile has no size yet or draws the frame larger
+        // than it comes; once frames come scaled, their buffers are given back.
+        slot.pool.releaseIdle();
+      } else {
         std::shared_ptr<FrameBuffer> buffer = slot.pool.acquire();
         std::memcpy(buffer->bytes.get(), frame, bytes);
         report.frame = VideoFrame{std::move(buffer), bytes, size.width, size.height, rotation};

@@ -1,6 +1,7 @@
 #include "little_window/video_frame.h"
 
 #include <atomic>
+#include <vector>
 
 namespace halvex::little_window {
 
@@ -27,6 +28,12 @@ std::shared_ptr<FrameBuffer> FramePool::acquire(std::size_t bytes) {
   buffers_.push_back(std::make_shared<FrameBuffer>(bytes));
   ++allocations_;
   return buffers_.back();
+}
+
+void FramePool::releaseIdle() {
+  std::erase_if(buffers_, [](const std::shared_ptr<FrameBuffer>& buffer) {
+    return buffer.use_count() == 1;
+  });
 }
 
 }  // namespace halvex::little_window

@@ -39,6 +39,10 @@ class FramePool {
   // The same, of at least `bytes` (for frames whose size varies, as scaled ones do): a free buffer
   // too small for them is replaced.
   std::shared_ptr<FrameBuffer> acquire(std::size_t bytes);
+  // Frees the buffers nobody but the pool holds, for a pool whose frames stopped coming (whole
+  // copies, once frames are read scaled): they would otherwise keep whole frames' worth of memory
+  // for as long as the program runs.
+  void releaseIdle();
   std::size_t allocations() const { return allocations_; }
 
  private:

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <tuple>
 
@@ -275,6 +276,40 @@ TEST_F(ReaderTest, NewFramesAreReadAtTheSizeTheirTileDrawsThem) {
       EXPECT_EQ(std::memcmp(frame.data(), source.data(), source.size()), 0);
     }
   }
+}
+
+// Whole copies are made while the tile has no smaller size to read into (before its first layout,
+// or while it draws the frame larger than it comes); once frames come scaled, the whole-frame
+// buffers nobody holds any more are freed rather than kept for the rest of the program.
+TEST_F(ReaderTest, WholeFrameBuffersAreFreedOnceFramesComeScaled) {
+  FrameSize target{640, 360};
+  reader.setFrameTarget([&](int, FrameSize, std::int32_t) { return target; });
+  writer.setVideoCount(1);
+  warmUp(0);
+  const auto wholeFrame = [&] {
+    writer.writeFrame(0, solidI420(640, 360, 1, 2, 3));
+    const TickReport report = tick();
+    EXPECT_TRUE(report.perSlot[0].frame && report.perSlot[0].frame->width == 640);
+    return report.perSlot[0].frame.value_or(halvex::little_window::VideoFrame{});
+  };
+  halvex::little_window::VideoFrame earlier = wholeFrame();
+  // The tile still shows the last whole frame; the one before it nobody holds any more.
+  const halvex::little_window::VideoFrame stillShown = wholeFrame();
+  ASSERT_TRUE(earlier.buffer && stillShown.buffer);
+  ASSERT_NE(earlier.buffer, stillShown.buffer);
+  const std::weak_ptr<const halvex::little_window::FrameBuffer> released = earlier.buffer;
+  earlier = {};
+  ASSERT_FALSE(released.expired());  // the pool keeps it for the next whole copy
+
+  target = {160, 90};
+  writer.writeFrame(0, solidI420(640, 360, 4, 5, 6));
+  const TickReport scaled = tick();
+  ASSERT_TRUE(scaled.perSlot[0].frame);
+  EXPECT_EQ(scaled.perSlot[0].frame->width, 160);
+  EXPECT_TRUE(released.expired());
+  // The one still shown keeps its bytes.
+  EXPECT_EQ(stillShown.data()[0], 1);
+  EXPECT_EQ(stillShown.data()[stillShown.length - 1], 3);
 }
 
 TEST(ReaderAreaTest, MissingOrShortAreaReadsNothing) {

@@ -28,13 +28,15 @@ bool VideoSurface::Scene::anyFrameToDraw() const {
   });
 }
 
-QImage VideoSurface::pictureWithoutVideo(const Scene& scene) {
-  QImage picture(scene.pixels, QImage::Format_RGB32);
+void VideoSurface::paintWithoutVideo(const Scene& scene, QImage& picture) {
+  // Painted over in place while the size stays: a new image at every layout would leave a freed
+  // window's worth of memory in the drawing thread's heap each time.
+  if (picture.size() != scene.pixels || picture.format() != QImage::Format_RGB32)
+    picture = QImage(scene.pixels, QImage::Format_RGB32);
   picture.fill(kWindowColour);
   QPainter painter(&picture);
   for (const Tile& tile : scene.tiles)
     if (!tile.area.isEmpty()) painter.fillRect(tile.area, Qt::black);
-  return picture;
 }
 
 VideoSurface::VideoSurface(QWidget* window)
@@ -153,7 +155,7 @@ void VideoSurface::publish(Scene scene) {
   // or no OpenGL: no context is made, or kept, for a picture without video.
   {
     std::lock_guard lock(pictureMutex_);
-    picture_ = pictureWithoutVideo(published_);
+    paintWithoutVideo(published_, picture_);
   }
   releaseContext();
 }
@@ -229,7 +231,7 @@ void VideoSurface::drawWithOpenGL(Pass pass, OffscreenGLTarget& target) {
     if (pass.full) {
       // No OpenGL after all: the tiles stay black.
       std::lock_guard lock(pictureMutex_);
-      picture_ = pictureWithoutVideo(scene);
+      paintWithoutVideo(scene, picture_);
     }
     return;
   }
@@ -281,7 +283,7 @@ void VideoSurface::drawOnProcessor(const Pass& pass) {
   handOver(
       pass, dirty,
       [&](QImage& picture) {
-        if (pass.full || picture.size() != scene.pixels) picture = pictureWithoutVideo(scene);
+        if (pass.full || picture.size() != scene.pixels) paintWithoutVideo(scene, picture);
         for (const auto& [area, image] : drawn) {
           const QRect into = area.intersected(whole);
           const std::size_t rowBytes = std::size_t(into.width()) * 4;

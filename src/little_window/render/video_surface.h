@@ -106,9 +106,9 @@ class VideoSurface : public QWidget {
   void surfaceWanted();
   // Main thread: gives the GL objects back; the next draw makes them again.
   void releaseContext();
-  // The picture while no tile draws with OpenGL: what a draw would show, without a frame in any
-  // tile (black tiles in the window's colour).
-  static QImage pictureWithoutVideo(const Scene& scene);
+  // Paints `picture` as it is while no tile draws: what a draw would show, without a frame in any
+  // tile (black tiles in the window's colour), at the scene's size.
+  static void paintWithoutVideo(const Scene& scene, QImage& picture);
   // What one pass draws: the scene it was asked for, the layers with a new frame, whether the
   // whole picture is drawn again.
   struct Pass {
