@@ -2,7 +2,10 @@
 
 // What the GL conversion makes of the test writer's colour bars, for checks of drawn pixels.
 
+#include <gtest/gtest.h>
+
 #include <QColor>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,13 +29,23 @@ inline bool near(QColor got, QColor want, int tolerance = 8) {
          std::abs(got.blue() - want.blue()) <= tolerance;
 }
 
+// Each of the eight bars of a 240 x 135 tile's picture, at its middle, has its converted colour.
+inline void expectColourBars(const QImage& image) {
+  for (int bar = 0; bar < 8; ++bar) {
+    const QPoint at(15 + 30 * bar, 67);
+    EXPECT_TRUE(near(image.pixelColor(at), expectedRgb(bar)))
+        << "bar " << bar << " got " << image.pixelColor(at).name().toStdString();
+  }
+}
+
 // Eight vertical bars of equal width, no counter.
 inline std::vector<std::uint8_t> plainBars(int w, int h) {
   std::vector<std::uint8_t> frame(std::size_t(w) * h * 3 / 2);
   std::uint8_t* u = frame.data() + std::size_t(w) * h;
   std::uint8_t* v = u + std::size_t(w / 2) * (h / 2);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) frame[std::size_t(y) * w + x] = halvex::little_window::colourBar(x * 8 / w).y;
+    for (int x = 0; x < w; ++x)
+      frame[std::size_t(y) * w + x] = halvex::little_window::colourBar(x * 8 / w).y;
   for (int y = 0; y < h / 2; ++y)
     for (int x = 0; x < w / 2; ++x) {
       u[std::size_t(y) * (w / 2) + x] = halvex::little_window::colourBar(2 * x * 8 / w).u;

@@ -41,11 +41,7 @@ class RenderLayerTest : public ::testing::Test {
 
 TEST_F(RenderLayerTest, ColourBarsConvertedAsBT601) {
   const QImage image = draw(640, 360, 0, false, plainBars(640, 360));
-  for (int bar = 0; bar < 8; ++bar) {
-    const QPoint at(15 + 30 * bar, 67);
-    EXPECT_TRUE(near(image.pixelColor(at), expectedRgb(bar)))
-        << "bar " << bar << " got " << image.pixelColor(at).name().toStdString();
-  }
+  expectColourBars(image);
 }
 
 // The corner marker (see cornerMarkerI420) under every turn and mirroring.

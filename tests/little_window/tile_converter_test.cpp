@@ -42,11 +42,7 @@ TEST(TileConverterTest, ColourBarsConvertedAsBT601) {
   const auto bars = plainBars(640, 360);
   const QImage image = drawn(frameOf(bars, 640, 360));
   ASSERT_EQ(image.size(), kTile);
-  for (int bar = 0; bar < 8; ++bar) {
-    const QPoint at(15 + 30 * bar, 67);
-    EXPECT_TRUE(near(image.pixelColor(at), expectedRgb(bar)))
-        << "bar " << bar << " got " << image.pixelColor(at).name().toStdString();
-  }
+  expectColourBars(image);
 }
 
 // The corner marker (see cornerMarkerI420) under every turn and mirroring, as the GL renderer

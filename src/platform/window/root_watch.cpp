@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -119,6 +120,14 @@ void RootWatch::readWindowManager() {
   connection_->managerRuns = support != 0 && x11::namesItselfSupporting(xcb, support);
 }
 
+// The structure events that only mark a stacking change are told apart by their reporting window
+// alone, which the protocol puts at the same place in each.
+static_assert(offsetof(xcb_configure_notify_event_t, event) ==
+              offsetof(xcb_map_notify_event_t, event));
+static_assert(offsetof(xcb_unmap_notify_event_t, event) == offsetof(xcb_map_notify_event_t, event));
+static_assert(offsetof(xcb_circulate_notify_event_t, event) ==
+              offsetof(xcb_map_notify_event_t, event));
+
 void RootWatch::drain() {
   takeEvents();
   emitPending();
@@ -158,20 +167,12 @@ void RootWatch::takeEvents() {
           break;
         }
         case XCB_CONFIGURE_NOTIFY:
-          pending_.stacking |=
-              reinterpret_cast<const xcb_configure_notify_event_t*>(event.get())->event == root;
-          break;
         case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+          // Each names the window it was reported on at the same place (see the checks above).
           pending_.stacking |=
               reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->event == root;
-          break;
-        case XCB_UNMAP_NOTIFY:
-          pending_.stacking |=
-              reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get())->event == root;
-          break;
-        case XCB_CIRCULATE_NOTIFY:
-          pending_.stacking |=
-              reinterpret_cast<const xcb_circulate_notify_event_t*>(event.get())->event == root;
           break;
         default:
           if (connection_->hasXfixes &&

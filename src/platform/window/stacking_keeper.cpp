@@ -53,27 +53,41 @@ std::vector<xcb_window_t> managedWindows(const std::vector<Member>& shown) {
   return managed;
 }
 
-std::vector<Member> shownMembers(xcb_connection_t* connection, bool managerRuns,
-                                 const PlatformWindow* raised, std::uint64_t raisedSerial) {
-  const std::vector<Member> shown = candidates(managerRuns, raised, raisedSerial);
-  // Those a window manager manages count once it has mapped them; asked about together, in one
-  // round trip.
-  const std::vector<xcb_window_t> managed = managedWindows(shown);
-  if (managed.empty()) return shown;
-  const std::vector<bool> viewable = x11::areViewable(connection, managed);
+// The shown members (those a window manager manages once it has mapped them), the root's children
+// and the child of the root that holds each member, all asked in one round of requests: this runs
+// at every show and after every stacking change on the display, a window manager's map of our
+// window included, and the main thread (the window's first paint with it) waits for each round
+// trip while the manager keeps the server busy.
+struct Observed {
   std::vector<Member> members;
-  std::size_t next = 0;
-  for (const Member& member : shown) {
-    // Not yet managed: the manager raises it when it maps it, and the watch sees that.
-    if (!member.entry.movable && !viewable[next++]) continue;
-    members.push_back(member);
-  }
-  return members;
-}
+  std::vector<xcb_window_t> children;
+  std::vector<xcb_window_t> topLevels;  // per member; 0 when it is gone
+};
 
-// The child of the root that holds a member; 0 when it is gone.
-xcb_window_t topLevelOf(xcb_connection_t* connection, const Member& member) {
-  return member.overrideRedirect ? member.window : x11::rootChildOf(connection, member.window);
+Observed observe(xcb_connection_t* connection, bool managerRuns,
+                 const PlatformWindow* raised = nullptr, std::uint64_t raisedSerial = 0) {
+  const std::vector<Member> shown = candidates(managerRuns, raised, raisedSerial);
+  if (shown.empty()) return {};
+  // Override-redirect windows are children of the root already: never climbed.
+  std::vector<xcb_window_t> climbed;
+  for (const Member& member : shown) {
+    if (!member.overrideRedirect) climbed.push_back(member.window);
+  }
+  x11::StackingSnapshot snapshot =
+      x11::stackingSnapshot(connection, managedWindows(shown), climbed);
+  Observed observed;
+  observed.children = std::move(snapshot.rootChildren);
+  std::size_t nextManaged = 0;
+  std::size_t nextClimbed = 0;
+  for (const Member& member : shown) {
+    const xcb_window_t topLevel =
+        member.overrideRedirect ? member.window : snapshot.holders[nextClimbed++];
+    // Not yet managed: the manager raises it when it maps it, and the watch sees that.
+    if (!member.entry.movable && !snapshot.viewable[nextManaged++]) continue;
+    observed.members.push_back(member);
+    observed.topLevels.push_back(topLevel);
+  }
+  return observed;
 }
 
 std::vector<StackEntry> entriesOf(const std::vector<Member>& members) {
@@ -82,20 +96,20 @@ std::vector<StackEntry> entriesOf(const std::vector<Member>& members) {
   return entries;
 }
 
-void apply(xcb_connection_t* connection, const std::vector<Member>& members) {
+void apply(xcb_connection_t* connection, const Observed& observed) {
+  const std::vector<Member>& members = observed.members;
   for (const StackStep& step : stackingPlan(entriesOf(members))) {
     switch (step.kind) {
       case StackStep::Kind::RaiseThroughManager:
         x11::raiseThroughManager(connection, members[step.window].window);
         break;
       case StackStep::Kind::RaiseToTop:
-        if (const xcb_window_t top = topLevelOf(connection, members[step.window])) {
+        if (const xcb_window_t top = observed.topLevels[step.window])
           x11::raiseToTop(connection, top);
-        }
         break;
       case StackStep::Kind::PlaceBelow: {
-        const xcb_window_t top = topLevelOf(connection, members[step.window]);
-        const xcb_window_t sibling = topLevelOf(connection, members[step.sibling]);
+        const xcb_window_t top = observed.topLevels[step.window];
+        const xcb_window_t sibling = observed.topLevels[step.sibling];
         if (top && sibling && top != sibling) x11::placeBelow(connection, top, sibling);
         break;
       }
@@ -141,40 +155,6 @@ bool foreignWindowAbove(xcb_connection_t* connection, const std::vector<Member>&
   return std::find(managed.begin(), managed.end(), true) != managed.end();
 }
 
-// The shown members, the root's children and the child of the root that holds each member, all
-// asked in one round of requests: this runs after every stacking change on the display, a window
-// manager's map of our window included, and the main thread (the window's first paint with it)
-// waits for each round trip while the manager keeps the server busy.
-struct Observed {
-  std::vector<Member> members;
-  std::vector<xcb_window_t> children;
-  std::vector<xcb_window_t> topLevels;  // per member; 0 when it is gone
-};
-
-Observed observe(xcb_connection_t* connection, bool managerRuns) {
-  const std::vector<Member> shown = candidates(managerRuns, nullptr, 0);
-  if (shown.empty()) return {};
-  // Override-redirect windows are children of the root already: never climbed.
-  std::vector<xcb_window_t> climbed;
-  for (const Member& member : shown) {
-    if (!member.overrideRedirect) climbed.push_back(member.window);
-  }
-  x11::StackingSnapshot snapshot =
-      x11::stackingSnapshot(connection, managedWindows(shown), climbed);
-  Observed observed;
-  observed.children = std::move(snapshot.rootChildren);
-  std::size_t nextManaged = 0;
-  std::size_t nextClimbed = 0;
-  for (const Member& member : shown) {
-    const xcb_window_t topLevel =
-        member.overrideRedirect ? member.window : snapshot.holders[nextClimbed++];
-    if (!member.entry.movable && !snapshot.viewable[nextManaged++]) continue;  // not yet managed
-    observed.members.push_back(member);
-    observed.topLevels.push_back(topLevel);
-  }
-  return observed;
-}
-
 // Whether our windows are in level order and none of those we stack ourselves is covered by
 // another client's managed window.
 bool inOrder(xcb_connection_t* connection, const Observed& observed) {
@@ -215,13 +195,12 @@ void StackingKeeper::restackSoon() { soon_.start(); }
 void StackingKeeper::restack(PlatformWindow* raised) {
   xcb_connection_t* connection = x11::windowConnection();
   if (!connection) return;
-  const bool managerRuns = RootWatch::instance().windowManagerRuns();
-  const auto members =
-      shownMembers(connection, managerRuns, raised, raised ? raised->raiseSerial() : 0);
-  if (members.empty()) return;
+  const Observed observed = observe(connection, RootWatch::instance().windowManagerRuns(), raised,
+                                    raised ? raised->raiseSerial() : 0);
+  if (observed.members.empty()) return;
   repairs_ = 0;  // an explicit order earns a fresh repair budget
   burst_.restart();
-  apply(connection, members);
+  apply(connection, observed);
 }
 
 bool StackingKeeper::takeRepairBudget() {
@@ -246,7 +225,7 @@ void StackingKeeper::verify() {
   if (!connection) return;
   const Observed observed = observe(connection, RootWatch::instance().windowManagerRuns());
   if (observed.members.empty() || inOrder(connection, observed)) return;
-  if (takeRepairBudget()) apply(connection, observed.members);
+  if (takeRepairBudget()) apply(connection, observed);
 }
 
 }  // namespace halvex::platform

@@ -278,15 +278,6 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-std::vector<bool> areViewable(xcb_connection_t* connection,
-                              const std::vector<xcb_window_t>& windows) {
-  std::vector<bool> result;
-  for (const auto& attributes : attributesOf(connection, windows)) {
-    result.push_back(attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE);
-  }
-  return result;
-}
-
 std::vector<bool> areViewableManaged(xcb_connection_t* connection,
                                      const std::vector<xcb_window_t>& windows) {
   std::vector<bool> result;

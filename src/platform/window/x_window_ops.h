@@ -51,9 +51,10 @@ std::vector<xcb_window_t> rootChildrenOf(xcb_connection_t* connection,
                                          const std::vector<xcb_window_t>& rootChildren);
 
 // What the stacking keeper checks, asked in one pipelined round of requests: the root's children
-// from bottom to top, which of `viewableAsked` are viewable (as areViewable), and the child of
-// the root that holds each of `holderAsked` (as rootChildOf). More rounds follow only for a
-// window nested deeper than one frame below a child of the root.
+// from bottom to top, which of `viewableAsked` are viewable (mapped, and so are their ancestors;
+// windows that went away count as not), and the child of the root that holds each of
+// `holderAsked` (as rootChildOf). More rounds follow only for a window nested deeper than one
+// frame below a child of the root.
 struct StackingSnapshot {
   std::vector<xcb_window_t> rootChildren;
   std::vector<bool> viewable;
@@ -63,10 +64,6 @@ StackingSnapshot stackingSnapshot(xcb_connection_t* connection,
                                   const std::vector<xcb_window_t>& viewableAsked,
                                   const std::vector<xcb_window_t>& holderAsked);
 
-// Which of `windows` are viewable (mapped, and so are their ancestors). One pipelined round of
-// requests for the whole list; windows that went away count as not.
-std::vector<bool> areViewable(xcb_connection_t* connection,
-                              const std::vector<xcb_window_t>& windows);
 // Which of `windows` (children of the root) are mapped windows that a window manager manages, or
 // would manage: not override-redirect. One pipelined round of requests for the whole list;
 // windows that went away count as not.
