@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <libyuv/convert_argb.h>
+#include <libyuv/planar_functions.h>
+
 #include "little_window/bar_colours.h"
 
 using HXRender::RenderFrame;
@@ -27,13 +30,26 @@ RenderFrame frameOf(const std::vector<std::uint8_t>& bytes, int w, int h,
   return frame;
 }
 
+// Drawn as the window's surface draws a tile: into its rectangle of a larger picture, whose
+// pixels around it must stay as they were.
 QImage drawn(const RenderFrame& frame, bool content = false, QSize size = kTile,
              bool* fitted = nullptr) {
+  constexpr int kMargin = 3;
+  constexpr QRgb kAround = 0xff12ab34;
+  QImage picture(size + QSize(2 * kMargin, 2 * kMargin), QImage::Format_RGB32);
+  picture.fill(kAround);
+  const QRect area(QPoint(kMargin, kMargin), size);
+  QImage tile(picture.scanLine(kMargin) + kMargin * 4, size.width(), size.height(),
+              picture.bytesPerLine(), QImage::Format_RGB32);
   TileConverter converter;
-  QImage tile;
-  const bool ok = converter.draw(frame, content, size, tile);
+  const bool ok = converter.draw(frame, content, tile);
   if (fitted) *fitted = ok;
-  return tile;
+  int changedAround = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (!area.contains(x, y) && picture.pixel(x, y) != kAround) ++changedAround;
+  EXPECT_EQ(changedAround, 0) << "pixels drawn outside the tile";
+  return size.isEmpty() ? QImage() : picture.copy(area);
 }
 
 }  // namespace
@@ -123,5 +139,39 @@ TEST(TileConverterTest, FramesOfEveryShapeStayInsideTheirBytesAndTheTile) {
     if (!c.drawn) {
       EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::black)) << c.what;
     }
+  }
+}
+
+// A frame that comes at the size its tile shows it is converted straight into the tile. Filling
+// a 240 x 135 tile, a 240 x 136 frame loses its first row, so the tile's rows pair up with the
+// frame's chroma rows one row later than the tile's own: each row must still take the chroma of
+// its own pair, as in the whole frame converted and cropped.
+TEST(TileConverterTest, AFrameAtItsShownSizeKeepsEachRowsChroma) {
+  const int w = 240, h = 136;
+  std::vector<std::uint8_t> frame(std::size_t(w) * h * 3 / 2);
+  std::uint8_t* y = frame.data();
+  std::uint8_t* u = y + std::size_t(w) * h;
+  std::uint8_t* v = u + std::size_t(w / 2) * (h / 2);
+  for (int row = 0; row < h; ++row)
+    for (int x = 0; x < w; ++x) y[std::size_t(row) * w + x] = std::uint8_t(40 + (x + row) % 160);
+  // Every chroma row differs from its neighbours, so a row paired with the wrong one shows.
+  for (int row = 0; row < h / 2; ++row)
+    for (int x = 0; x < w / 2; ++x) {
+      u[std::size_t(row) * (w / 2) + x] = row % 2 ? 60 : 200;
+      v[std::size_t(row) * (w / 2) + x] = std::uint8_t(16 + (row * 7 + x) % 224);
+    }
+  QImage whole(w, h, QImage::Format_RGB32);
+  libyuv::I420ToARGB(y, w, u, w / 2, v, w / 2, whole.bits(), int(whole.bytesPerLine()), w, h);
+  QImage wholeMirrored(w, h, QImage::Format_RGB32);
+  libyuv::ARGBMirror(whole.constBits(), int(whole.bytesPerLine()), wholeMirrored.bits(),
+                     int(wholeMirrored.bytesPerLine()), w, h);
+  for (const bool mirror : {false, true}) {
+    const QImage image = drawn(frameOf(frame, w, h, 0, mirror));
+    const QImage expected = (mirror ? wholeMirrored : whole).copy(0, 1, w, h - 1);
+    ASSERT_EQ(image.size(), expected.size());
+    int differing = 0;
+    for (int row = 0; row < image.height(); ++row)
+      for (int x = 0; x < w; ++x) differing += image.pixel(x, row) != expected.pixel(x, row);
+    EXPECT_EQ(differing, 0) << "mirror " << mirror;
   }
 }

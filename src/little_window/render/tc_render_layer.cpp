@@ -313,7 +313,7 @@ void TCRenderLayer::drawInto(const QRect& viewport) {
   }
 }
 
-const QImage& TCRenderLayer::drawOnProcessor(QSize size) {
+void TCRenderLayer::drawOnProcessor(QImage& tile) {
   halvex::little_window::VideoFrame frame;
   std::uint64_t serial;
   bool mirrored;
@@ -327,12 +327,11 @@ const QImage& TCRenderLayer::drawOnProcessor(QSize size) {
   }
   if (!converter_) converter_ = std::make_unique<HXRender::TileConverter>();
   if (!frame.buffer) {
-    processorTile_ = QImage(size, QImage::Format_RGB32);
-    processorTile_.fill(Qt::black);
-    return processorTile_;
+    tile.fill(Qt::black);
+    return;
   }
   const HXRender::RenderFrame descriptor = describe(frame, mirrored);
-  if (converter_->draw(descriptor, content, size, processorTile_)) {
+  if (converter_->draw(descriptor, content, tile)) {
     if (serial != convertedSerial_) ++drawnFrames_;
     convertedSerial_ = serial;
   } else if (!unfitFrameLogged_) {
@@ -341,5 +340,4 @@ const QImage& TCRenderLayer::drawOnProcessor(QSize size) {
     UILogImpl("UI", UILogLevelError, "video tile: a {}x{} frame does not fit its {} bytes",
               frame.width, frame.height, frame.length);
   }
-  return processorTile_;
 }

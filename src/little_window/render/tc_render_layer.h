@@ -96,10 +96,10 @@ class TCRenderLayer : public QWidget {
   // latest frame into `viewport` (device pixels, rows from the bottom), uploading it only when it
   // is new.
   void drawInto(const QRect& viewport);
-  // For a surface that draws on the processor, on its drawing thread: the latest frame drawn at
-  // `size` (device pixels) as drawInto() would show it; black before the first frame. The image
-  // is the layer's and stays valid until the next call.
-  const QImage& drawOnProcessor(QSize size);
+  // For a surface that draws on the processor, on its drawing thread: the latest frame drawn over
+  // every pixel of `tile` (Format_RGB32, device pixels; a rectangle of the surface's picture) as
+  // drawInto() would show it; black before the first frame.
+  void drawOnProcessor(QImage& tile);
   // The same thread, with the surface's context current: drops the renderer (a new one comes at
   // the next draw).
   void releaseRenderer();
@@ -151,9 +151,8 @@ class TCRenderLayer : public QWidget {
   // The drawing thread's (see above): the renderer and what its textures hold.
   std::unique_ptr<HXRender::OpenGLRender> render_;
   std::uint64_t uploadedSerial_ = 0;
-  // Or, on a surface that draws on the processor, the converter and the tile it draws.
+  // Or, on a surface that draws on the processor, the converter.
   std::unique_ptr<HXRender::TileConverter> converter_;
-  QImage processorTile_;
   std::uint64_t convertedSerial_ = 0;
   bool unfitFrameLogged_ = false;
   // Written by the drawing thread, read by any.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 #include "little_window/render/tc_render_layer.h"
 #include "platform/gl/offscreen_gl_thread.h"
@@ -271,34 +270,40 @@ void VideoSurface::drawWithOpenGL(Pass pass, OffscreenGLTarget& target) {
 void VideoSurface::drawOnProcessor(const Pass& pass) {
   const Scene& scene = pass.scene;
   const QRect whole(QPoint(0, 0), scene.pixels);
-  // Each tile is drawn into its layer's own image first, so the picture's lock is held only for
-  // the copy of its rows.
-  std::vector<std::pair<QRect, const QImage*>> drawn;
   QRect dirty = pass.full ? whole : QRect();
-  for (const Tile& tile : scene.tiles) {
-    if (!pass.drawsTile(tile) || !whole.intersects(tile.area)) continue;
-    drawn.emplace_back(tile.area, &tile.layer->drawOnProcessor(tile.area.size()));
-    dirty |= tile.area.intersected(whole);
-  }
+  for (const Tile& tile : scene.tiles)
+    if (pass.drawsTile(tile)) dirty |= tile.area.intersected(whole);
+  // Each tile is converted straight into its rectangle of the picture, under the picture's lock:
+  // a tile's picture of its own between would cost a copy of every frame and the memory of
+  // every tile, for the few tens of microseconds a paint may wait here.
   handOver(
       pass, dirty,
       [&](QImage& picture) {
         if (pass.full || picture.size() != scene.pixels) paintWithoutVideo(scene, picture);
-        for (const auto& [area, image] : drawn) {
-          const QRect into = area.intersected(whole);
-          const std::size_t rowBytes = std::size_t(into.width()) * 4;
-          for (int row = into.top(); row <= into.bottom(); ++row) {
-            std::memcpy(picture.scanLine(row) + std::size_t(into.x()) * 4,
-                        image->constScanLine(row - area.y()) + std::size_t(into.x() - area.x()) * 4,
-                        rowBytes);
+        for (const Tile& tile : scene.tiles) {
+          if (!pass.drawsTile(tile) || !whole.intersects(tile.area)) continue;
+          if (whole.contains(tile.area)) {
+            QImage rectangle(picture.scanLine(tile.area.y()) + std::size_t(tile.area.x()) * 4,
+                             tile.area.width(), tile.area.height(), picture.bytesPerLine(),
+                             picture.format());
+            tile.layer->drawOnProcessor(rectangle);
+            continue;
           }
+          // A tile partly outside the window (while a layout settles): drawn whole, its part
+          // inside copied.
+          QImage drawn(tile.area.size(), QImage::Format_RGB32);
+          tile.layer->drawOnProcessor(drawn);
+          const QRect into = tile.area.intersected(whole);
+          QPainter painter(&picture);
+          painter.setCompositionMode(QPainter::CompositionMode_Source);
+          painter.drawImage(into.topLeft(), drawn, into.translated(-tile.area.topLeft()));
         }
       },
       processorDraws_);
 }
 
 void VideoSurface::handOver(const Pass& pass, QRect dirty,
-                            const std::function<void(QImage&)>& copy,
+                            const std::function<void(QImage&)>& put,
                             std::atomic<std::uint64_t>& draws) {
   {
     std::lock_guard pictureLock(pictureMutex_);
@@ -307,7 +312,7 @@ void VideoSurface::handOver(const Pass& pass, QRect dirty,
       std::lock_guard stateLock(stateMutex_);
       if (pass.serial != sceneSerial_) return;
     }
-    copy(picture_);
+    put(picture_);
     // Counted with the lock still held: no paint shows a picture not yet counted.
     ++draws;
   }

@@ -44,7 +44,8 @@ class TCRenderLayer;
 // scene (where each layer draws) is written by the main thread and read by the GL thread, and
 // the draw requests are written by any thread and taken by the GL thread, under `stateMutex_`
 // (a layer's own lock may be taken while it is held, never the other way round).
-// The picture is written by the GL thread and painted by the main thread under `pictureMutex_`.
+// The picture is written by the GL thread and painted by the main thread under `pictureMutex_`
+// (`stateMutex_` and a layer's lock may be taken while it is held, never the other way round).
 class VideoSurface : public QWidget {
  public:
   // Draws as the display suits (halvex::platform::videoDrawing()), or as `drawing` says.
@@ -125,9 +126,10 @@ class VideoSurface : public QWidget {
   std::optional<Pass> takePass(bool surfaceReady);
   void drawWithOpenGL(Pass pass, halvex::platform::OffscreenGLTarget& target);
   void drawOnProcessor(const Pass& pass);
-  // Drawing thread: `copy` puts the drawn `dirty` area (device pixels) in the picture, unless a
-  // newer layout came meanwhile; the main thread then repaints it.
-  void handOver(const Pass& pass, QRect dirty, const std::function<void(QImage&)>& copy,
+  // Drawing thread: `put` puts the `dirty` area (device pixels) in the picture (copied from the
+  // framebuffer, or drawn there on the processor), unless a newer layout came meanwhile; the
+  // main thread then repaints it.
+  void handOver(const Pass& pass, QRect dirty, const std::function<void(QImage&)>& put,
                 std::atomic<std::uint64_t>& draws);
   void queuePassLocked();
 
