@@ -55,8 +55,7 @@ struct Planes {
   }
 };
 
-// Room for a tightly laid out I420 picture of width x height (both even) in `buffer`. The room a
-// much larger frame needed (a whole frame before frames come scaled) is given back.
+// A tightly laid out I420 picture, to be written.
 struct Room {
   std::uint8_t* y;
   std::uint8_t* u;
@@ -64,6 +63,8 @@ struct Room {
   int width;
   Planes planes() const { return {y, u, v, width, width / 2}; }
 };
+// Room for a picture of width x height (both even) in `buffer`. The room a much larger frame
+// needed (a whole frame, before frames come scaled) is given back.
 Room roomIn(std::vector<std::uint8_t>& buffer, int width, int height) {
   const std::size_t luma = std::size_t(width) * height;
   if (buffer.capacity() > 2 * (luma + luma / 2)) std::vector<std::uint8_t>().swap(buffer);
