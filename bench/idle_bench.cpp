@@ -27,7 +27,7 @@ void measure(benchmark::State& state, const bench::ChildProcess& process) {
   const bench::ProcessSample before = bench::sampleProcess(process.pid());
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   const bench::ProcessSample after = bench::sampleProcess(process.pid());
-  state.counters["cpu_percent"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds;
+  state.counters["cpu_percent"] = 100.0 * bench::cpuSecondsBetween(before, after) / seconds;
   state.counters["wakeups_per_s"] = double(after.contextSwitches - before.contextSwitches) / seconds;
   state.counters["rss_mb"] = double(after.residentKiB) / 1024.0;
 }

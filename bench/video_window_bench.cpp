@@ -104,7 +104,7 @@ void BM_VideoWindowFourTiles(benchmark::State& state) {
     // The frames of the whole show, about a second more than the measured span: scaled to it.
     const double shownFrames = double(frames) * span / (span + 1.0);
     const double mainMs = (after.mainThreadCpuSeconds - before.mainThreadCpuSeconds) * 1e3;
-    const double processMs = (after.cpuSeconds - before.cpuSeconds) * 1e3;
+    const double processMs = bench::cpuSecondsBetween(before, after) * 1e3;
     state.counters["main_ms_per_frame"] = mainMs / shownFrames;
     state.counters["process_ms_per_frame"] = processMs / shownFrames;
     state.counters["draws_per_s_per_tile"] = shownFrames / span / 4;

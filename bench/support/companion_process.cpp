@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -73,6 +74,16 @@ double cpuSecondsFromStat(const std::filesystem::path& statFile) {
   return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
 }
 
+// A thread's time on the processor to the nanosecond, from /proc/PID/task/TID/schedstat (its
+// first field); none where the kernel keeps no such count. Clock ticks (10 ms) are too coarse for
+// a thread that runs a few milliseconds a second.
+std::optional<double> cpuSecondsFromSchedstat(const std::filesystem::path& schedstatFile) {
+  std::ifstream schedstat(schedstatFile);
+  unsigned long long nanoseconds = 0;
+  if (!(schedstat >> nanoseconds)) return std::nullopt;
+  return double(nanoseconds) / 1e9;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
@@ -121,9 +132,13 @@ ProcessSample sampleProcess(pid_t pid) {
   ProcessSample sample;
   const std::filesystem::path proc = "/proc/" + std::to_string(pid);
   sample.cpuSeconds = cpuSecondsFromStat(proc / "stat");
-  sample.mainThreadCpuSeconds = cpuSecondsFromStat(proc / "task" / std::to_string(pid) / "stat");
+  const std::filesystem::path mainThread = proc / "task" / std::to_string(pid);
+  sample.mainThreadCpuSeconds = cpuSecondsFromSchedstat(mainThread / "schedstat")
+                                    .value_or(cpuSecondsFromStat(mainThread / "stat"));
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
+    if (const auto seconds = cpuSecondsFromSchedstat(task.path() / "schedstat"))
+      sample.threadCpuSeconds[static_cast<pid_t>(std::stol(task.path().filename()))] = *seconds;
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
@@ -135,6 +150,19 @@ ProcessSample sampleProcess(pid_t pid) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmRSS:", 0) == 0) sample.residentKiB = std::stoll(line.substr(6));
   return sample;
+}
+
+double cpuSecondsBetween(const ProcessSample& before, const ProcessSample& after) {
+  const double ticks = after.cpuSeconds - before.cpuSeconds;
+  if (after.threadCpuSeconds.empty()) return ticks;
+  for (const auto& [thread, seconds] : before.threadCpuSeconds)
+    if (!after.threadCpuSeconds.contains(thread)) return ticks;  // its last time is unknown
+  double total = 0;
+  for (const auto& [thread, seconds] : after.threadCpuSeconds) {
+    const auto earlier = before.threadCpuSeconds.find(thread);
+    total += seconds - (earlier != before.threadCpuSeconds.end() ? earlier->second : 0.0);
+  }
+  return total;
 }
 
 std::string buildPath(const std::string& relative) {

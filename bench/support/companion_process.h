@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,19 @@ class ChildProcess {
 
 // What the kernel counts for a process, summed over its threads.
 struct ProcessSample {
-  double cpuSeconds = 0;            // user + system time
-  double mainThreadCpuSeconds = 0;  // the same for the main thread alone
-  long long contextSwitches = 0;    // voluntary + involuntary: each one a wake-up or a preemption
+  double cpuSeconds = 0;            // user + system time, in clock ticks (10 ms)
+  double mainThreadCpuSeconds = 0;  // the same for the main thread alone, to the nanosecond
+  // Each live thread's time on the processor, to the nanosecond (empty where the kernel keeps no
+  // such count).
+  std::map<pid_t, double> threadCpuSeconds;
+  long long contextSwitches = 0;  // voluntary + involuntary: each one a wake-up or a preemption
   long long residentKiB = 0;
 };
 ProcessSample sampleProcess(pid_t pid);
+
+// The process's processor time between two samples: to the nanosecond when every thread of
+// `before` still runs at `after` (threads that started between count whole), else in clock ticks.
+double cpuSecondsBetween(const ProcessSample& before, const ProcessSample& after);
 
 std::string buildPath(const std::string& relative);
 
