@@ -1,5 +1,5 @@
 // The idle companion: what halvex-subapp costs while nothing happens, started with nothing shown
-// and with the content bar shown. Reports CPU (percent of one core), wake-ups per second
+// and with the content bar shown (a stand-in main client answering it). Reports CPU (percent of one core), wake-ups per second
 // (context switches of all its threads) and resident memory, over HALVEX_IDLE_SECONDS (30 by
 // default) after two seconds of warm-up. The baseline is the same figures for a process that only
 // sleeps, so the counting itself is visible.
@@ -39,11 +39,15 @@ void runIdle(benchmark::State& state, bool showBar) {
       state.SkipWithError("halvex-subapp did not start listening");
       return;
     }
-    if (showBar &&
-        companion.runBeside(bench::buildPath("tools/halvex-peer/halvex-peer"),
-                            {R"({"ActionTarget": 2, "ActionType": 10})"}) != 0) {
-      state.SkipWithError("the content bar could not be shown");
-      return;
+    const std::string peer = bench::buildPath("tools/halvex-peer/halvex-peer");
+    if (showBar) {
+      // As in a meeting: the main client answers the bar's queries (its microphone level, ten
+      // times a second). Without it every query would fail and be logged.
+      companion.startBeside(peer, {"--listen"});
+      if (companion.runBeside(peer, {R"({"ActionTarget": 2, "ActionType": 10})"}) != 0) {
+        state.SkipWithError("the content bar could not be shown");
+        return;
+      }
     }
     measure(state, companion);
   }

@@ -114,14 +114,15 @@ void BM_MainThreadPerDisplayed720pFrame(benchmark::State& state) {
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
   TCRenderLayer layer;
-  if (!layer.hasGLSurface()) {
-    state.SkipWithError("no OpenGL surface on this platform");
-    return;
-  }
   layer.resize(240, 135);
   layer.show();
   for (int i = 0; i < 500 && !(layer.windowHandle() && layer.windowHandle()->isExposed()); ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  // The layer makes its GL surface at its first show.
+  if (!layer.hasGLSurface()) {
+    state.SkipWithError("no OpenGL surface on this platform");
+    return;
   }
   const auto bytes = halvex::little_window::colourBarsI420(kWidth, kHeight, 1);
   auto buffer = std::make_shared<halvex::little_window::FrameBuffer>(bytes.size());

@@ -120,7 +120,17 @@ int ChildProcess::runBeside(const std::string& program,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void ChildProcess::startBeside(const std::string& program,
+                               const std::vector<std::string>& arguments) {
+  beside_.push_back(spawn(program, arguments, runtime_, "/dev/null"));
+}
+
 void ChildProcess::stop() {
+  for (const pid_t pid : beside_) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+  beside_.clear();
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
   int status = 0;

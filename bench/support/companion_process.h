@@ -31,11 +31,15 @@ class ChildProcess {
   bool waitUntilListening(std::chrono::milliseconds limit) const;
   // Runs another program with the same runtime folder and waits for it (its output is dropped).
   int runBeside(const std::string& program, const std::vector<std::string>& arguments) const;
+  // Starts another program with the same runtime folder (its output is dropped); it is stopped
+  // with this one.
+  void startBeside(const std::string& program, const std::vector<std::string>& arguments);
   void stop();
 
  private:
   std::filesystem::path runtime_;
   pid_t pid_ = -1;
+  std::vector<pid_t> beside_;
 };
 
 // What the kernel counts for a process, summed over its threads.
