@@ -142,9 +142,6 @@ ProcessSample sampleProcess(pid_t pid) {
   ProcessSample sample;
   const std::filesystem::path proc = "/proc/" + std::to_string(pid);
   sample.cpuSeconds = cpuSecondsFromStat(proc / "stat");
-  const std::filesystem::path mainThread = proc / "task" / std::to_string(pid);
-  sample.mainThreadCpuSeconds = cpuSecondsFromSchedstat(mainThread / "schedstat")
-                                    .value_or(cpuSecondsFromStat(mainThread / "stat"));
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
     if (const auto seconds = cpuSecondsFromSchedstat(task.path() / "schedstat"))
@@ -156,6 +153,11 @@ ProcessSample sampleProcess(pid_t pid) {
         sample.contextSwitches += std::stoll(line.substr(line.find(':') + 1));
     }
   }
+  const auto mainThread = sample.threadCpuSeconds.find(pid);
+  sample.mainThreadCpuSeconds =
+      mainThread != sample.threadCpuSeconds.end()
+          ? mainThread->second
+          : cpuSecondsFromStat(proc / "task" / std::to_string(pid) / "stat");
   std::ifstream status(proc / "status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmRSS:", 0) == 0) sample.residentKiB = std::stoll(line.substr(6));

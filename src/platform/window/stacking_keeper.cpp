@@ -118,35 +118,40 @@ void apply(xcb_connection_t* connection, const Observed& observed) {
   xcb_flush(connection);
 }
 
-// The root's children that hold one of our windows, shown or not.
+// The root's children that hold one of our windows, shown or not. Those of the shown members are
+// known from the observation; only the others (framed ones among them) are climbed, all together.
 std::unordered_set<xcb_window_t> ourTopLevels(xcb_connection_t* connection,
-                                              const std::vector<xcb_window_t>& children) {
-  std::vector<xcb_window_t> windows;
+                                              const Observed& observed) {
+  std::unordered_set<xcb_window_t> ours(observed.topLevels.begin(), observed.topLevels.end());
+  std::unordered_set<xcb_window_t> known;
+  for (const Member& member : observed.members) known.insert(member.window);
+  std::vector<xcb_window_t> others;
   for (PlatformWindow* platformWindow : PlatformWindow::all()) {
     const auto window = static_cast<xcb_window_t>(platformWindow->widget()->internalWinId());
-    if (window) windows.push_back(window);
+    if (window && !known.count(window)) others.push_back(window);
   }
-  // Most of ours are children of the root themselves; only framed ones are climbed, all together.
-  const std::vector<xcb_window_t> holders = x11::rootChildrenOf(connection, windows, children);
-  return {holders.begin(), holders.end()};
+  const std::vector<xcb_window_t> holders =
+      x11::rootChildrenOf(connection, others, observed.children);
+  ours.insert(holders.begin(), holders.end());
+  return ours;
 }
 
 // Whether a window of another client that a window manager manages (or would) lies above one of
 // the windows we stack ourselves. Those of ours must stay above every managed window (a focused
 // full-screen one included); other override-redirect windows (menus, tooltips, a screen locker)
 // are never fought over.
-bool foreignWindowAbove(xcb_connection_t* connection, const std::vector<Member>& members,
-                        const std::vector<xcb_window_t>& children,
+bool foreignWindowAbove(xcb_connection_t* connection, const Observed& observed,
                         const std::unordered_map<xcb_window_t, int>& positions) {
   int lowest = -1;
-  for (const auto& member : members) {
+  for (const auto& member : observed.members) {
     if (!member.entry.movable) continue;
     const auto found = positions.find(member.window);
     if (found == positions.end()) continue;
     if (lowest < 0 || found->second < lowest) lowest = found->second;
   }
   if (lowest < 0) return false;
-  const auto ours = ourTopLevels(connection, children);
+  const auto ours = ourTopLevels(connection, observed);
+  const auto& children = observed.children;
   std::vector<xcb_window_t> above;
   for (std::size_t i = static_cast<std::size_t>(lowest) + 1; i < children.size(); ++i) {
     if (!ours.count(children[i])) above.push_back(children[i]);
@@ -167,7 +172,7 @@ bool inOrder(xcb_connection_t* connection, const Observed& observed) {
     memberPositions.push_back(found != positions.end() ? found->second : -1);
   }
   return isInStackingOrder(entriesOf(observed.members), memberPositions) &&
-         !foreignWindowAbove(connection, observed.members, children, positions);
+         !foreignWindowAbove(connection, observed, positions);
 }
 
 }  // namespace

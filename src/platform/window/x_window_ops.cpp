@@ -95,8 +95,8 @@ struct Climb {
 };
 
 // Takes one level of a climb from the answer about climb.window: settles holders[climb.index],
-// or returns the climb from the parent on. The same answers as rootChildOf, which asks the parent
-// of a child of the root too, where `rootChildren` tells it here.
+// or returns the climb from the parent on. A parent among `rootChildren` holds the window without
+// being asked about itself.
 std::optional<Climb> stepUp(const Climb& climb, const xcb_query_tree_reply_t* reply,
                             xcb_window_t root, const std::unordered_set<xcb_window_t>& rootChildren,
                             std::vector<xcb_window_t>& holders) {
@@ -196,15 +196,7 @@ std::vector<xcb_window_t> rootChildren(xcb_connection_t* connection) {
 }
 
 xcb_window_t rootChildOf(xcb_connection_t* connection, xcb_window_t window) {
-  const xcb_window_t root = rootWindow(connection);
-  for (int depth = 0; depth < kMaxDepth && window != 0; ++depth) {
-    auto reply = fetch<xcb_query_tree_reply_t>(connection, xcb_query_tree(connection, window),
-                                               xcb_query_tree_reply);
-    if (!reply) return 0;
-    if (reply->parent == root || reply->parent == 0) return window;
-    window = reply->parent;
-  }
-  return 0;
+  return rootChildrenOf(connection, {window}, {}).front();
 }
 
 std::vector<xcb_window_t> rootChildrenOf(xcb_connection_t* connection,
