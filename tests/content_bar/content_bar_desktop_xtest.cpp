@@ -1,126 +1,35 @@
-// The bar on a desktop as a user meets it: openbox, with and without a compositing manager, an
-// application window filling the display beneath. Every check looks at the root's pixels.
+// The bar on the desktops a presenter has: openbox and metacity, with and without compositing,
+// another client's focused full-screen application beneath (support/desktop.h). Every check looks
+// at the root's pixels.
 #include <QCursor>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
-#include <memory>
 
 #include "content_bar/content_bar_controller.h"
+#include "content_bar/content_bar_desktop_fixture.h"
 #include "content_bar/content_bar_edge_strip.h"
 #include "content_bar/content_bar_view.h"
 #include "content_bar/hx_sensitive_words_prompt_wc.h"
 #include "kit/buttons/hx_high_light_button.h"
 #include "kit/buttons/toolbar_caption_layout.h"
-#include "platform/runloop/clock.h"
 #include "shell/message/json_value.h"
 #include "support/desktop.h"
 #include "support/test_env.h"
-#include "support/x11_fixture.h"
 
-using namespace halvex::platform;
 using namespace std::chrono_literals;
+using halvex::platform::RunLoop;
+using halvex::test::nearColour;
 using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
 
 namespace {
 
-const QColor kApplicationColour(250, 250, 250);  // a white application, the hardest backdrop
-const QColor kControlRow(36, 41, 54);
-const QPoint kBelowTheBar(700, 600);  // where the pointer rests, far from the bar
+class ContentBarDesktopXTest : public halvex::test::ContentBarOnDesktopXTest {};
 
-// The application being shared: a plain window filling the display.
-class Application : public QWidget {
- protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kApplicationColour); }
-};
-
-QImage grabRoot(const QRect& area) {
-  return QGuiApplication::primaryScreen()
-      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-      .toImage();
-}
-
-QColor rootPixel(QPoint at) { return QColor(grabRoot(QRect(at, QSize(1, 1))).pixel(0, 0)); }
-
-bool near(const QColor& a, const QColor& b, int tolerance = 12) {
-  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-         std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-// Runs each test under openbox, without and with xcompmgr.
-class ContentBarDesktopXTest : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    HX_REQUIRE_X();
-    ASSERT_TRUE(probe.connected());
-    ASSERT_TRUE(halvex::test::startDesktop(desktop, halvex::test::openboxIf(true, GetParam())));
-    RunLoop::main().setClock(&clock);
-    application = std::make_unique<Application>();
-    application->setGeometry(QGuiApplication::primaryScreen()->geometry());
-    ASSERT_TRUE(halvex::test::showManaged(probe, *application));
-    application->activateWindow();
-    // Every check below reads the application through the bar's gaps.
-    ASSERT_TRUE(waitUntil([&] { return near(rootPixel(kBelowTheBar), kApplicationColour); }))
-        << "the application is not on the screen";
-
-    ContentBarController::Services services;
-    services.send = [](const JsonValue&) {};
-    services.sendLog = [](const std::string&) {};
-    bar = std::make_unique<ContentBarController>(std::move(services));
-    bar->showContentBar();
-    QCursor::setPos(kBelowTheBar);
-    // Where the bar shows while it is down, and where its strip is while it is up.
-    rowPoint_ = onRoot(view()->topView, QPoint(4, 6));
-    topEdge_ = QPoint(onRoot(view()->contentBarView, view()->contentBarView->rect().center()).x(),
-                      bar->window()->geometry().top());
-    ASSERT_TRUE(waitUntil([&] { return barShows(); }));
-  }
-  void TearDown() override {
-    bar.reset();
-    application.reset();
-    RunLoop::main().setClock(nullptr);
-  }
-
-  ContentBarView* view() const { return bar->view(); }
-  // Root position of a point of the view (the window covers the display from its origin).
-  QPoint onRoot(const QWidget* part, QPoint local) const {
-    return part->mapTo(bar->window(), local) + bar->window()->geometry().topLeft();
-  }
-  bool barShows() { return near(rootPixel(rowPoint_), kControlRow); }
-  // Out of sight, a strip in the row's colour at the top edge (and nothing of the bar below it).
-  bool onlyTheStripShows() {
-    return near(rootPixel(rowPoint_), kApplicationColour) && near(rootPixel(topEdge_), kControlRow);
-  }
-  // The pointer comes from the middle of the display up to the top edge, as a user moves it.
-  void pointerToTheTopEdge() {
-    QCursor::setPos(topEdge_ + QPoint(0, 300));
-    pumpEventsFor(100ms);
-    for (int y = 200; y >= 0; y -= 50) {
-      QCursor::setPos(topEdge_ + QPoint(0, y));
-      pumpEventsFor(20ms);
-    }
-  }
-
-  // A point of the control row left of its first button, where only the row's colour shows
-  // while the bar is down; the middle of the top edge, where its strip is while it is up.
-  QPoint rowPoint_;
-  QPoint topEdge_;
-  halvex::test::Desktop desktop;
-  halvex::test::X11Probe probe;
-  VirtualClock clock;
-  std::unique_ptr<Application> application;
-  std::unique_ptr<ContentBarController> bar;
-};
-
-std::string desktopName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "OpenboxWithCompositor" : "Openbox";
-}
-
-INSTANTIATE_TEST_SUITE_P(X, ContentBarDesktopXTest, ::testing::Bool(), desktopName);
+INSTANTIATE_TEST_SUITE_P(X, ContentBarDesktopXTest,
+                         ::testing::ValuesIn(halvex::test::realisticDesktops()),
+                         [](const auto& info) { return halvex::test::describe(info.param); });
 
 TEST_P(ContentBarDesktopXTest, ThePointerAtTheTopEdgeBringsTheBarBackAfterEveryWayUp) {
   // The auto-hide: up after 4 s, only its strip left at the top edge.
@@ -133,7 +42,7 @@ TEST_P(ContentBarDesktopXTest, ThePointerAtTheTopEdgeBringsTheBarBackAfterEveryW
   HXClickableImageView* dismiss = view()->dismissImageView;
   probe.click(onRoot(dismiss, dismiss->rect().center()));
   ASSERT_TRUE(waitUntil([&] { return onlyTheStripShows(); })) << "the dismiss control did nothing";
-  QCursor::setPos(kBelowTheBar);
+  QCursor::setPos(restingPoint());
   pointerToTheTopEdge();
   EXPECT_TRUE(waitUntil([&] { return barShows(); })) << "not back after the dismiss control";
 
@@ -164,10 +73,12 @@ TEST_P(ContentBarDesktopXTest, ABadNetworkWhileUpShowsNothingTornAtTheTopEdge) {
   pumpEventsFor(300ms);
   // Below the strip, where the bubble's lower half would hang, the application shows whole.
   const QPoint icon = onRoot(view()->networkLevelIcon, view()->networkLevelIcon->rect().center());
-  const QImage below = grabRoot(QRect(icon.x() - 20, ContentBarEdgeStrip::kHeight + 1, 240, 40));
+  const QImage below =
+      desktop.grabRoot(QRect(icon.x() - 20, ContentBarEdgeStrip::kHeight + 1, 240, 40));
   for (int y = 0; y < below.height(); ++y)
     for (int x = 0; x < below.width(); ++x)
-      ASSERT_TRUE(near(QColor(below.pixel(x, y)), kApplicationColour)) << x << "," << y;
+      ASSERT_TRUE(nearColour(QColor(below.pixel(x, y)), desktop.applicationColour()))
+          << x << "," << y;
 }
 
 // The caption pixels of a button: rows (from the button's top) of the caption's line, with the
@@ -233,11 +144,11 @@ TEST_P(ContentBarDesktopXTest, CaptionsShareOneLineAndNeverRunTogether) {
   value(212, true);
   value(201, {true, "Participants"});
   value(215, true);
-  QCursor::setPos(kBelowTheBar);
+  QCursor::setPos(restingPoint());
   pumpEventsFor(400ms);
   ContentBarView* v = view();
   const QRect rowOnRoot(onRoot(v->topView, QPoint(0, 0)), v->topView->size());
-  const QImage row = grabRoot(rowOnRoot);
+  const QImage row = desktop.grabRoot(rowOnRoot);
   // Where the captions' line is (the layout says; the pixels are what is checked).
   const QRectF line =
       halvex::kit::toolbar_caption::place(v->muteBtn->size(), QSizeF(24, 24)).caption;
@@ -272,7 +183,7 @@ TEST_P(ContentBarDesktopXTest, RoundedCornersShowNoBlackPixels) {
   for (const QPoint at : {rowOnRoot.topLeft(), rowOnRoot.topRight() - QPoint(corner - 1, 0),
                           rowOnRoot.bottomLeft() - QPoint(0, corner - 1),
                           rowOnRoot.bottomRight() - QPoint(corner - 1, corner - 1)}) {
-    const QImage square = grabRoot(QRect(at, QSize(corner, corner)));
+    const QImage square = desktop.grabRoot(QRect(at, QSize(corner, corner)));
     for (int y = 0; y < corner; ++y)
       for (int x = 0; x < corner; ++x) {
         const QColor pixel(square.pixel(x, y));
@@ -283,13 +194,14 @@ TEST_P(ContentBarDesktopXTest, RoundedCornersShowNoBlackPixels) {
 }
 
 TEST_P(ContentBarDesktopXTest, TheLockTooltipShowsWhileAnotherApplicationIsActive) {
-  ASSERT_NE(probe.activeWindow().value_or(0), 0u);
+  // Another client's window is the active one, and the bar has not taken the focus from it.
+  ASSERT_TRUE(desktop.applicationActive());
   const QPoint lock = onRoot(view()->lockIcon, view()->lockIcon->rect().center());
   // Qt puts a tooltip just below and right of the pointer, over the bar's control row.
   const QRect under(lock + QPoint(2, 12), QSize(48, 14));
-  const QImage before = grabRoot(under);
+  const QImage before = desktop.grabRoot(under);
   auto changedPixels = [&] {
-    const QImage now = grabRoot(under);
+    const QImage now = desktop.grabRoot(under);
     int changed = 0;
     for (int y = 0; y < now.height(); ++y)
       for (int x = 0; x < now.width(); ++x)
