@@ -15,8 +15,8 @@ using halvex::platform::ScreenList;
 ContentBarWindow::ContentBarWindow() : QWidget(nullptr), view_(new ContentBarView(this)) {
   setObjectName(QStringLiteral("ContentBarWindow"));
   setAttribute(Qt::WA_TranslucentBackground);
-  // The bar never takes the focus, so its window is never the active one: without this Qt would
-  // show no tooltip on it (the lock icon's).
+  // Showing the bar never takes the focus, so its window is not the active one until the user
+  // clicks it: without this Qt would show no tooltip on it (the lock icon's).
   setAttribute(Qt::WA_AlwaysShowToolTips);
   view_->setGeometry(rect());
 }
