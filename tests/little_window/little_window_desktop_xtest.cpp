@@ -42,8 +42,8 @@ using halvex::test::WindowManagerKind;
 constexpr int kTiles = 4;
 // The multi layout of four videos (docs/video-area.md): the toolbar row, four tiles 2 apart, the
 // speaker strip.
-constexpr int kFourTileHeight = lw::kBarHeight + kTiles * lw::kTileHeight +
-                                (kTiles - 1) * lw::kTileGap + lw::kBarHeight;
+constexpr int kFourTileHeight =
+    lw::kBarHeight + kTiles * lw::kTileHeight + (kTiles - 1) * lw::kTileGap + lw::kBarHeight;
 // Generous: a loaded machine running the whole suite; every wait ends as soon as it holds.
 constexpr auto kSeenLimit = std::chrono::seconds(15);
 
