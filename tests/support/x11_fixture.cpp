@@ -228,10 +228,15 @@ std::optional<QPoint> X11Probe::rootPosition(xcb_window_t window, QPoint local) 
   return QPoint(reply->dst_x, reply->dst_y);
 }
 
-void X11Probe::click(QPoint rootPosition) {
+void X11Probe::movePointer(QPoint rootPosition) {
   xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
                       static_cast<std::int16_t>(rootPosition.x()),
                       static_cast<std::int16_t>(rootPosition.y()), 0);
+  xcb_flush(connection_);
+}
+
+void X11Probe::click(QPoint rootPosition) {
+  movePointer(rootPosition);
   xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection_);

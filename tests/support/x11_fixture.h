@@ -64,6 +64,9 @@ class X11Probe {
   // mapToGlobal may lag behind a window manager's move of the frame.
   std::optional<QPoint> rootPosition(xcb_window_t window, QPoint local);
 
+  // Moves the pointer to a root position (XTEST), as a user's hand does before a click: what
+  // shows on hover shows.
+  void movePointer(QPoint rootPosition);
   // Moves the pointer to a root position and clicks the left button (XTEST).
   void click(QPoint rootPosition);
 
