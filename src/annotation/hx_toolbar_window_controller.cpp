@@ -14,6 +14,7 @@
 #include "common/notification_center/notification_center.h"
 #include "kit/buttons/tc_tab_button.h"
 #include "kit/labels/hx_corner_view.h"
+#include "platform/geometry/screens.h"
 #include "platform/view/hover_region.h"
 #include "platform/window/platform_window.h"
 #include "shell/log/ui_log.h"
@@ -80,7 +81,7 @@ void HXToolbarWindowController::ensureWindow() {
   window_->setWindowTitle(QStringLiteral("HXToolbarWindowController"));
   ui_ = std::make_unique<Ui>();
   buildToolbarLayout(*ui_, window_.get(), services_.sender);
-  placeToolbarWindow(window_.get());
+  placeToolbarWindow(window_.get(), platform::ScreenList::instance().mainScreen());
   initUI();
 }
 
@@ -134,8 +135,22 @@ void HXToolbarWindowController::updateWindowShape() {
 
 void HXToolbarWindowController::show() {
   ensureWindow();
+  followSharedScreen();
   platform_->makeKeyAndOrderFront();
   penClick();
+}
+
+void HXToolbarWindowController::followSharedScreen() {
+  // The window is made at its first show or hide: the link hides it when the content bar first
+  // comes up, while the user may still be on another monitor than the one shared. Annotation
+  // happens on the cover's screen, so the toolbar goes there, unless it is there already, where
+  // the user may have moved it.
+  ScreenCaptureManager* manager = coverManager();
+  if (!manager || !manager->coverWC().isShown()) return;
+  const auto screen =
+      platform::ScreenList::instance().screenContaining(manager->getCoverWindowFrame().center());
+  if (!screen || isPanelOnScreen(*ui_, *screen)) return;
+  placeToolbarWindow(window_.get(), *screen);
 }
 
 void HXToolbarWindowController::hide() {

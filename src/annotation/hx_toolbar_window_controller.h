@@ -98,6 +98,7 @@ class HXToolbarWindowController : public QObject, public AnnotationBarTarget {
   void showTip(bool saved);
   void writeSnapshot(const QImage& picture, const std::string& dateText, int scale);
   void updateWindowShape();
+  void followSharedScreen();
   ScreenCaptureManager* coverManager() const;
 
   ToolbarServices services_;

@@ -203,11 +203,15 @@ void setToolbarTipText(ToolbarLayout& layout, const QString& text, bool saved) {
                               layout.backView->height() + kGap, tipWidth, kTipHeight);
 }
 
-void placeToolbarWindow(QWidget* window) {
-  const halvex::platform::Screen screen = halvex::platform::ScreenList::instance().mainScreen();
+void placeToolbarWindow(QWidget* window, const halvex::platform::Screen& screen) {
   const QRectF area = screen.qtAvailableGeometry;
   if (area.isEmpty()) return;
   window->move(int(area.center().x() - window->width() / 2.0), int(area.top()) + kTopOffset);
+}
+
+bool isPanelOnScreen(const ToolbarLayout& layout, const halvex::platform::Screen& screen) {
+  const QRect panel = layout.backView->geometry().translated(layout.backView->window()->pos());
+  return screen.qtGeometry.contains(QRectF(panel));
 }
 
 void markChosenColor(ToolbarLayout& layout, int colorIndex) {

@@ -11,6 +11,9 @@ class HXToobarBackgroundView;
 class HXCornerView;
 class TCTabButton;
 class QWidget;
+namespace halvex::platform {
+struct Screen;
+}
 
 // The toolbar window's views, built in code: the panel with its eight buttons, the colour
 // palette below the colour button and the save tip below the panel. Views belong to the window.
@@ -42,7 +45,9 @@ bool isChipMarked(const ToolbarLayout& layout, int colorIndex);
 // Shows `text` in the tip (the saved note with its tick, or the failure text without), centred
 // below the panel.
 void setToolbarTipText(ToolbarLayout& layout, const QString& text, bool saved);
-// Puts the window at the top centre of the main screen, below where the content bar stands.
-void placeToolbarWindow(QWidget* window);
+// Puts the window at the top centre of `screen`, below where the content bar stands.
+void placeToolbarWindow(QWidget* window, const halvex::platform::Screen& screen);
+// True while the panel shows wholly on `screen`.
+bool isPanelOnScreen(const ToolbarLayout& layout, const halvex::platform::Screen& screen);
 // The parts of the window that show now (panel, palette, tip): its shape without a compositor.
 QRegion toolbarVisibleRegion(const ToolbarLayout& layout);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,12 +17,14 @@
 #include "annotation/screen_capture_manager.h"
 #include "annotation/whiteboard_tools.h"
 #include "common/notification_center/notification_center.h"
+#include "platform/geometry/y_up_geometry.h"
 #include "platform/view/view_layer.h"
 #include "platform/window/compositing.h"
 #include "platform/window/platform_window.h"
 #include "shell/message/action_codes.h"
 #include "shell/message/json_codec.h"
 #include "shell/message/json_value.h"
+#include "support/child_process.h"
 #include "support/desktop.h"
 #include "support/test_env.h"
 #include "support/x11_fixture.h"
@@ -102,11 +105,13 @@ bool near(const QColor& a, const QColor& b, int tolerance = 12) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-// A pen stroke across the cover's top left, from (144, 90) through (200, 120) to (288, 180):
-// 100/1000 of the screen to 200/1000.
-bool drawPenStroke() {
-  return xdotool({"mousemove", "144", "90", "mousedown", "1", "mousemove", "200", "120",
-                  "mousemove", "288", "180", "mouseup", "1"});
+// A pen stroke across the cover's top left, from (144, 90) through (200, 120) to (288, 180) of
+// the monitor at `origin`: 100/1000 of the screen to 200/1000.
+bool drawPenStroke(QPoint origin = {}) {
+  const auto x = [&](int v) { return QString::number(origin.x() + v); };
+  const auto y = [&](int v) { return QString::number(origin.y() + v); };
+  return xdotool({"mousemove", x(144), y(90), "mousedown", "1", "mousemove", x(200), y(120),
+                  "mousemove", x(288), y(180), "mouseup", "1"});
 }
 
 // The mean colour of a square of the screen, and whether any pixel in it is dark.
@@ -144,16 +149,20 @@ std::string strokeLine(int seq, double y) {
   return halvex::message::writeCompact({{"type", 1}, {"id", "peer"}, {"seq", seq}, {"p", p}});
 }
 
-// The toolbar of the snapshot tests with its pen on, over `manager`'s cover holding a remote
-// stroke (y 300 of 1000: 270 on a 900-pixel screen). Its snapshots go to a download folder that
-// does not exist yet: the save makes it.
+// The toolbar of the snapshot tests over `manager`'s cover. Its snapshots go to a download folder
+// that does not exist yet: the save makes it.
 class SnapshotToolbar {
  public:
-  explicit SnapshotToolbar(ScreenCaptureManager& manager) : toolbar_(servicesFor(manager)) {
-    manager.show(std::string("me"));
-    manager.recieveMessage(
+  explicit SnapshotToolbar(ScreenCaptureManager& manager)
+      : manager_(manager), toolbar_(servicesFor(manager)) {}
+
+  // Annotation begins: the cover shows, holding a remote stroke (y 300 of 1000: 270 on a
+  // 900-pixel screen), and the toolbar with its pen on.
+  void annotate() {
+    manager_.show(std::string("me"));
+    manager_.recieveMessage(
         {{kActionTarget, 8}, {kActionType, 26}, {kActionValue, strokeLine(1, 300)}});
-    toolbar_.show();  // the pen
+    toolbar_.show();
   }
 
   HXToolbarWindowController& toolbar() { return toolbar_; }
@@ -164,6 +173,10 @@ class SnapshotToolbar {
   // did).
   QString save() {
     toolbar_.saveAction();
+    return saved();
+  }
+  // The name of the picture a save wrote, once it is there (empty when none came).
+  QString saved() const {
     QStringList files;
     waitUntil([&] {
       files = QDir(downloads_).entryList(QDir::Files);
@@ -184,6 +197,7 @@ class SnapshotToolbar {
     return services;
   }
 
+  ScreenCaptureManager& manager_;
   QTemporaryDir home_;
   const QString downloads_ = QDir(home_.path()).filePath("Downloads");
   std::vector<JsonValue> sent_;
@@ -454,6 +468,7 @@ TEST_P(AnnotationXTest, RemoteStrokesShowAndTheScreenBeneathStaysVisible) {
 
 TEST_P(AnnotationXTest, SnapshotHoldsTheStrokesAndBeneathButNotTheToolbar) {
   SnapshotToolbar snapshots(manager);
+  snapshots.annotate();
   HXToolbarWindowController& toolbar = snapshots.toolbar();
   toolbar.window()->move(100, 500);
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbar.window()->winId()); }));
@@ -514,6 +529,7 @@ class AnnotationDesktopXTest : public ::testing::TestWithParam<halvex::test::Des
 
 TEST_P(AnnotationDesktopXTest, SnapshotOverAFullScreenApplicationHoldsTheStrokes) {
   SnapshotToolbar snapshots(manager);
+  snapshots.annotate();
   ASSERT_TRUE(waitUntil([&] { return probe.isViewable(snapshots.toolbar().window()->winId()); }));
   pumpEventsFor(500ms);
   ASSERT_TRUE(drawPenStroke());
@@ -539,3 +555,265 @@ TEST_P(AnnotationDesktopXTest, SnapshotOverAFullScreenApplicationHoldsTheStrokes
 INSTANTIATE_TEST_SUITE_P(X, AnnotationDesktopXTest,
                          ::testing::ValuesIn(halvex::test::realisticDesktops()),
                          [](const auto& info) { return halvex::test::describe(info.param); });
+
+namespace {
+
+using halvex::test::DesktopOptions;
+using halvex::test::WindowManagerKind;
+
+const QColor kStroke(255, 102, 102);
+
+bool isDark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 60; }
+
+// A stroke drawn by the pointer shows within two pixels of `at` in `picture`: the canvas smooths
+// the points it gets, and how many it gets depends on how the motion arrived.
+bool strokeAround(const QImage& picture, QPoint at) {
+  for (int y = at.y() - 2; y <= at.y() + 2; ++y)
+    for (int x = at.x() - 2; x <= at.x() + 2; ++x)
+      if (picture.valid(x, y) && near(picture.pixelColor(x, y), kStroke, 40)) return true;
+  return false;
+}
+
+// How many pixels of `after` differ from `before` (-1: not comparable), and where the first is.
+struct Changes {
+  int count = 0;
+  QPoint first;
+};
+Changes changedPixels(const QImage& before, const QImage& after) {
+  Changes changes;
+  if (before.isNull() || before.size() != after.size()) {
+    changes.count = -1;
+    return changes;
+  }
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x)
+      if ((before.pixel(x, y) & 0xffffff) != (after.pixel(x, y) & 0xffffff) && !changes.count++)
+        changes.first = QPoint(x, y);
+  return changes;
+}
+
+// The tool the toolbar last reported to the main client (3/13/227 [tool, colour]); -1 for none.
+std::int64_t reportedTool(const std::vector<JsonValue>& sent) {
+  for (auto m = sent.rbegin(); m != sent.rend(); ++m)
+    if (m->value(kActionKey, 0) == HXActionKeyAnnotationTool)
+      return (*m)[kActionValue][0].get<std::int64_t>();
+  return -1;
+}
+
+// The main client's own window: another program's ordinary managed window (the test desktop's
+// application, not full screen) where the test puts it, painted kBeneath and counting the
+// presses it gets.
+class MainClientWindow {
+ public:
+  explicit MainClientWindow(QRect area) {
+    halvex::test::killWithTestProcess(process_);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(
+        HALVEX_DESKTOP_APPLICATION,
+        {QString::number(area.x()), QString::number(area.y()), QString::number(area.width()),
+         QString::number(area.height()), QString::number(kBeneath.rgb() & 0xffffff, 16), "normal"});
+    if (!process_.waitForStarted(5000)) return;
+    // As long as a desktop's start gives its application: a loaded machine may be slow to run it.
+    waitUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
+              std::chrono::seconds(10));
+    window_ = process_.readLine().trimmed().toUInt();
+  }
+  ~MainClientWindow() {
+    process_.kill();
+    process_.waitForFinished(3000);
+  }
+  xcb_window_t window() const { return window_; }
+  int presses(halvex::test::X11Probe& probe) {
+    return static_cast<int>(probe.cardinal(window_, "_HALVEX_TEST_BUTTON_PRESSES").value_or(0));
+  }
+
+ private:
+  QProcess process_;
+  xcb_window_t window_ = 0;
+};
+
+// Two monitors side by side, each window manager with and without compositing, each monitor
+// shared under each manager; the focused full-screen application (the slides) on the shared one.
+std::vector<DesktopOptions> twoMonitorDesktops() {
+  const struct {
+    WindowManagerKind manager;
+    bool compositor;
+    int sharedMonitor;
+  } cases[] = {{WindowManagerKind::Openbox, false, 0},
+               {WindowManagerKind::Openbox, true, 1},
+               {WindowManagerKind::Metacity, false, 1},
+               {WindowManagerKind::Metacity, true, 0}};
+  std::vector<DesktopOptions> desktops;
+  for (const auto& c : cases) {
+    DesktopOptions options;
+    options.manager = c.manager;
+    options.compositor = c.compositor;
+    options.monitors = 2;
+    options.fullScreenApplication = true;
+    options.applicationMonitor = c.sharedMonitor;
+    desktops.push_back(options);
+  }
+  return desktops;
+}
+
+class AnnotationTwoMonitorsXTest : public ::testing::TestWithParam<DesktopOptions> {
+ protected:
+  void SetUp() override {
+    HX_REQUIRE_X();
+    ASSERT_TRUE(probe.connected());
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, GetParam()));
+  }
+  void TearDown() override { manager.hide(); }
+
+  QRect shared() const { return desktop.monitor(GetParam().applicationMonitor); }
+  QRect other() const { return desktop.monitor(1 - GetParam().applicationMonitor); }
+  QColor rootPixel(QPoint at) {
+    const QImage image = desktop.grabRoot(QRect(at, QSize(1, 1)));
+    return image.isNull() ? QColor() : QColor(image.pixel(0, 0));
+  }
+  // The user moves the pointer onto the shared monitor; with a drawing tool on and no
+  // compositor the cover then holds it.
+  ::testing::AssertionResult pointerOnSharedMonitor() {
+    probe.moveTo(shared().center());
+    if (waitUntil([&] { return GetParam().compositor || probe.pointerGrabbedByAnother(); }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the cover does not hold the pointer";
+  }
+  // And onto `at` on the other monitor, where nothing of ours holds it.
+  ::testing::AssertionResult pointerOnOtherMonitor(QPoint at) {
+    probe.moveTo(at);
+    if (waitUntil([&] { return !probe.pointerGrabbedByAnother(); }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the cover holds the pointer on the other monitor";
+  }
+
+  halvex::test::Desktop desktop;
+  halvex::test::X11Probe probe;
+  std::vector<JsonValue> sent;
+  ScreenCaptureManager manager{[this](const JsonValue& m) { sent.push_back(m); }};
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(X, AnnotationTwoMonitorsXTest, ::testing::ValuesIn(twoMonitorDesktops()),
+                         [](const auto& info) { return halvex::test::describe(info.param); });
+
+// The user's path on two monitors: the slides' monitor is shared and annotated with real pointer
+// input and the toolbar's buttons; the other monitor shows what it showed and takes its clicks.
+TEST_P(AnnotationTwoMonitorsXTest, AnnotatesTheSharedMonitorAndLeavesTheOtherAsItWas) {
+  // The main client's window on the other monitor is active while the user picks what to share.
+  // The content bar comes up as sharing starts, and the link hides the toolbar then. The user
+  // goes back to the slides.
+  MainClientWindow mainClient(other().adjusted(100, 100, -100, -100));
+  const xcb_window_t mainClientId = mainClient.window();
+  ASSERT_NE(mainClientId, 0u) << "the main client's window did not show";
+  ASSERT_TRUE(waitUntil([&] {
+    return probe.isViewable(mainClientId) && probe.topLevelOf(mainClientId) != mainClientId;
+  })) << "no frame for the main client's window";
+  const auto inMainClient = probe.rootPosition(mainClientId, QPoint(400, 300));
+  ASSERT_TRUE(inMainClient.has_value() && other().contains(*inMainClient));
+  probe.click(*inMainClient);
+  ASSERT_TRUE(waitUntil(
+      [&] { return probe.activeWindow() == mainClientId && probe.inputFocus() == mainClientId; }));
+  SnapshotToolbar snapshots(manager);
+  HXToolbarWindowController& toolbar = snapshots.toolbar();
+  toolbar.hide();
+  desktop.activateApplication();
+  ASSERT_TRUE(desktop.applicationActive());
+  ASSERT_TRUE(waitUntil([&] { return near(rootPixel(*inMainClient), kBeneath); }));
+  const QImage otherBefore = desktop.grabRoot(other());
+
+  // Sharing the slides' monitor: the picker gives the cover that display's frame (y up, as the
+  // main client's 8/27 does), then the main client starts annotation.
+  manager.updateWindowsBounds(halvex::platform::fromQtRect(QRectF(shared())));
+  snapshots.annotate();
+  const auto toolbarId = static_cast<xcb_window_t>(toolbar.window()->winId());
+  const auto coverId = static_cast<xcb_window_t>(manager.getCoverWindowNumber());
+  ASSERT_TRUE(waitUntil([&] { return probe.isViewable(toolbarId) && probe.isViewable(coverId); }));
+  ASSERT_TRUE(pointerOnSharedMonitor());
+  EXPECT_EQ(probe.rootPosition(coverId, {}), shared().topLeft());
+  EXPECT_EQ(manager.coverWC().window()->geometry(), shared());
+
+  // The toolbar's panel wholly on the shared monitor, and shown there.
+  const QRect panel = toolbar.backView()->geometry();
+  const auto panelAt = probe.rootPosition(toolbarId, panel.topLeft());
+  ASSERT_TRUE(panelAt.has_value());
+  const QRect panelOnRoot(*panelAt, panel.size());
+  EXPECT_TRUE(shared().contains(panelOnRoot))
+      << "the panel is at " << panelOnRoot.x() << "," << panelOnRoot.y();
+  const QPoint grip = panelOnRoot.topLeft() + QPoint(6, panel.height() / 2);
+  EXPECT_TRUE(waitUntil([&] { return isDark(rootPixel(grip)); }))
+      << "the panel's grip shows " << rootPixel(grip).name().toStdString();
+
+  // The remote stroke and a pen stroke of the pointer, in the shared monitor's place.
+  const QPoint o = shared().topLeft();
+  EXPECT_TRUE(waitUntil([&] { return near(rootPixel(o + QPoint(200, 270)), kStroke, 40); }))
+      << "the remote stroke: " << rootPixel(o + QPoint(200, 270)).name().toStdString();
+  ASSERT_TRUE(drawPenStroke(o));
+  ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
+  const JsonValue first = halvex::message::decodeJson(sent[0][kActionValue].get<std::string>());
+  EXPECT_NEAR(first["p"][0]["x"].get<double>(), 100, 1);
+  EXPECT_NEAR(first["p"][0]["y"].get<double>(), 100, 1.2);
+  // Near the middle of its line, on the root.
+  const QPoint penStroke = o + QPoint(244, 152);
+  EXPECT_TRUE(waitUntil([&] {
+    return strokeAround(desktop.grabRoot(QRect(penStroke - QPoint(2, 2), QSize(5, 5))), {2, 2});
+  })) << "the pen stroke: "
+      << rootPixel(penStroke).name().toStdString();
+  EXPECT_TRUE(near(rootPixel(o + QPoint(700, 600)), desktop.applicationColour()))
+      << rootPixel(o + QPoint(700, 600)).name().toStdString();
+
+  // The toolbar's save button, clicked: the picture is the shared monitor with its strokes.
+  const auto button = [&](QWidget* b) {
+    return probe.rootPosition(toolbarId, b->mapTo(toolbar.window(), b->rect().center()));
+  };
+  ASSERT_TRUE(button(toolbar.saveButton()).has_value());
+  probe.click(*button(toolbar.saveButton()));
+  const QString file = snapshots.saved();
+  ASSERT_FALSE(file.isEmpty()) << "nothing saved";
+  const QImage png = snapshots.picture(file);
+  EXPECT_EQ(png.size(), shared().size());
+  EXPECT_TRUE(near(png.pixelColor(200, 270), kStroke, 40))
+      << "the remote stroke: " << png.pixelColor(200, 270).name().toStdString();
+  EXPECT_TRUE(strokeAround(png, {244, 152}))
+      << "the pen stroke: " << png.pixelColor(244, 152).name().toStdString();
+  EXPECT_TRUE(near(png.pixelColor(700, 600), desktop.applicationColour()))
+      << png.pixelColor(700, 600).name().toStdString();
+
+  // All along, the other monitor showed what it showed.
+  const Changes changes = changedPixels(otherBefore, desktop.grabRoot(other()));
+  EXPECT_EQ(changes.count, 0) << "first at " << changes.first.x() << "," << changes.first.y();
+
+  // With the pen still on, the main client's window there takes a click, and a drag there
+  // draws nothing; back on the shared monitor the pen draws again.
+  ASSERT_TRUE(pointerOnOtherMonitor(*inMainClient));
+  probe.click(*inMainClient);
+  EXPECT_TRUE(waitUntil([&] { return mainClient.presses(probe) == 2; })) << "the click was lost";
+  const std::size_t strokesSent = sent.size();
+  ASSERT_TRUE(xdotool({"mousedown", "1", "mousemove", QString::number(inMainClient->x() + 60),
+                       QString::number(inMainClient->y() + 40), "mouseup", "1"}));
+  ASSERT_TRUE(waitUntil([&] { return mainClient.presses(probe) == 3; }));
+  ASSERT_TRUE(pointerOnSharedMonitor());
+  EXPECT_EQ(sent.size(), strokesSent) << "the drag on the other monitor drew";
+  ASSERT_TRUE(drawPenStroke(o + QPoint(0, 300)));
+  EXPECT_TRUE(waitUntil([&] { return sent.size() == strokesSent + 2; })) << sent.size();
+
+  // The toolbar's tools, clicked: the highlighter, then the mouse, which lets a click through
+  // to the slides.
+  probe.click(*button(toolbar.highlighterButton()));
+  EXPECT_TRUE(waitUntil([&] {
+    return toolbar.toolIndex() == halvex::annotation::HXWhiteboardToolHighlighter &&
+           reportedTool(snapshots.sent()) == halvex::annotation::HXWhiteboardToolHighlighter;
+  })) << "tool "
+      << toolbar.toolIndex() << ", reported " << reportedTool(snapshots.sent());
+  probe.click(*button(toolbar.mouseButton()));
+  EXPECT_TRUE(waitUntil([&] {
+    return toolbar.toolIndex() == halvex::annotation::HXWhiteboardToolMouse &&
+           reportedTool(snapshots.sent()) == halvex::annotation::HXWhiteboardToolMouse;
+  })) << "tool "
+      << toolbar.toolIndex() << ", reported " << reportedTool(snapshots.sent());
+  ASSERT_TRUE(waitUntil([&] { return !probe.pointerGrabbedByAnother(); }));
+  probe.click(o + QPoint(700, 600));
+  EXPECT_TRUE(waitUntil([&] { return desktop.applicationClicks() == 1; }))
+      << desktop.applicationClicks();
+}

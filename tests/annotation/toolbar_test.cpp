@@ -12,6 +12,8 @@
 #include "annotation/screen_capture_manager.h"
 #include "annotation/whiteboard_tools.h"
 #include "common/notification_center/notification_center.h"
+#include "platform/geometry/screens.h"
+#include "platform/geometry/y_up_geometry.h"
 #include "platform/log/system_log.h"
 #include "platform/runloop/clock.h"
 #include "platform/runloop/run_loop.h"
@@ -19,6 +21,7 @@
 #include "shell/message/action_codes.h"
 #include "shell/message/json_value.h"
 #include "shell/util/tc_public_util.h"
+#include "support/fake_screens.h"
 #include "support/kit_events.h"
 
 using namespace halvex::annotation;
@@ -312,4 +315,39 @@ TEST_F(ToolbarTest, GripDragsThePaletteMarksTheColourAndCaptionsFit) {
     const qreal width = QFontMetricsF(button->captionFont()).horizontalAdvance(button->titleStr());
     EXPECT_LE(width, button->captionFrame().width()) << button->titleStr().toStdString();
   }
+}
+
+// Made while the user was on another screen (the link hides the toolbar whenever the content bar
+// comes up), the toolbar goes to the shared screen when annotation shows it there, and stays
+// where the user then moves it on that screen.
+TEST_F(ToolbarTest, ShowGoesToTheSharedScreenAndKeepsTheUsersPlaceThere) {
+  using halvex::platform::ScreenList;
+  using halvex::test::screenLayout;
+  auto screens = std::make_shared<halvex::test::FakeScreens>();
+  screens->layouts = {screenLayout(1, QRect(0, 0, 1440, 900), true),
+                      screenLayout(2, QRect(1440, 0, 1280, 800), false)};
+  screens->active = 1;
+  ScreenList::instance().setSource(screens);
+  ToolbarServices services;
+  services.sender = [](const JsonValue&) {};
+  services.coverManager = [this] { return &cover; };
+  HXToolbarWindowController bar(services);
+  bar.hide();
+  QWidget* window = bar.window();
+  const auto topCentre = [&](int left, int width) {
+    return QPoint(int(left + width / 2.0 - window->width() / 2.0), 80);
+  };
+  EXPECT_EQ(window->pos(), topCentre(0, 1440));
+
+  cover.updateWindowsBounds(halvex::platform::fromQtRect(QRectF(1440, 0, 1280, 800)));
+  cover.show(std::string("me"));
+  bar.show();
+  EXPECT_EQ(window->pos(), topCentre(1440, 1280));
+  window->move(1500, 600);
+  bar.hide();
+  bar.show();
+  EXPECT_EQ(window->pos(), QPoint(1500, 600));
+
+  cover.hide();
+  ScreenList::instance().setSource(nullptr);
 }

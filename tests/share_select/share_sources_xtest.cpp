@@ -1,5 +1,6 @@
 // Enumeration, pictures and the picker itself against real X clients, with and without a window
-// manager and a compositing manager.
+// manager and a compositing manager, and on the realistic desktops (a focused full-screen
+// application in front, under openbox and metacity).
 #include <gtest/gtest.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -35,18 +36,15 @@ using halvex::test::waitUntil;
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kBlue = 0x0000FF;
 
-struct Setup {
-  bool manager;
-  bool compositor;
-};
+using halvex::test::DesktopOptions;
+using halvex::test::WindowManagerKind;
 
-class ShareSourcesXTest : public ::testing::TestWithParam<Setup> {
+class ShareSourcesXTest : public ::testing::TestWithParam<DesktopOptions> {
  protected:
   void SetUp() override {
     HX_REQUIRE_X();
     ASSERT_TRUE(probe.connected());
-    ASSERT_TRUE(halvex::test::startDesktop(
-        desktop, halvex::test::openboxIf(GetParam().manager, GetParam().compositor)));
+    ASSERT_TRUE(halvex::test::startDesktop(desktop, GetParam()));
     ASSERT_TRUE(helper.start());
     sources = halvex::platform::makeShareSourceProvider();
   }
@@ -136,6 +134,8 @@ class ShareSourcesXTest : public ::testing::TestWithParam<Setup> {
     return pixel.pixel(0, 0) & 0xFFFFFF;
   }
 
+  static bool managed() { return GetParam().manager != WindowManagerKind::None; }
+
   halvex::test::Desktop desktop;
   halvex::test::X11Probe probe;
   halvex::test::PickerWindowHelper helper;
@@ -223,7 +223,7 @@ TEST_P(ShareSourcesXTest, PickerSharesTheDoubleClickedWindow) {
   // Above the other application's window, and the active window where a manager keeps one.
   const xcb_window_t picker = pickerId(*controller);
   EXPECT_TRUE(waitUntil([&] { return probe.isAbove(picker, red); }));
-  if (GetParam().manager) {
+  if (managed()) {
     EXPECT_TRUE(waitUntil([&] { return probe.activeWindow() == picker; }));
   }
 
@@ -238,17 +238,19 @@ TEST_P(ShareSourcesXTest, PickerSharesTheDoubleClickedWindow) {
   EXPECT_TRUE(waitUntil([&] { return !controller->gridView()->cells()[0]->cellImage().isNull(); }));
 
   ASSERT_TRUE(waitUntil([&] { return cell->isVisible(); }));
-  // Two clicks through the server at the cell's centre, placed from the picker's position on the
-  // server (under a window manager Qt's idea of it can lag behind a move of the frame). Tried
-  // again while nothing was sent.
-  for (int attempt = 0; attempt < 3 && sent.empty(); ++attempt) {
-    const auto at = probe.rootPosition(picker, cell->mapTo(window, cell->rect().center()));
-    ASSERT_TRUE(at);
-    probe.click(*at);
-    probe.click(*at);
-    waitUntil([&] { return !sent.empty(); }, std::chrono::milliseconds(1500));
-  }
-  ASSERT_FALSE(sent.empty());
+  // The screen shows the red picture where the user double-clicks: the picker is in front, also
+  // of a focused full-screen application that hides the red window itself. Placed from the
+  // picker's position on the server: under a window manager Qt's idea of it can lag behind a move
+  // of the frame.
+  const QPoint middle = cell->imageViewFrame().center();
+  EXPECT_TRUE(waitUntil([&] { return shownAt(*controller, *cell, middle) == kRed; }))
+      << "the screen shows " << std::hex << shownAt(*controller, *cell, middle).value_or(0);
+  const auto at = probe.rootPosition(picker, cell->mapTo(window, middle));
+  ASSERT_TRUE(at);
+  probe.click(*at);
+  probe.click(*at);
+  ASSERT_TRUE(waitUntil([&] { return !sent.empty(); })) << "the double click was lost";
+  EXPECT_EQ(desktop.applicationClicks(), 0) << "a click went through to the application";
   const JsonValue& value = sent.back()["ActionValue"];
   EXPECT_EQ(sent.back()["ActionType"], 46);
   EXPECT_EQ(value["SelectWhich"], "Application");
@@ -346,7 +348,7 @@ TEST_P(ShareSourcesXTest, PickerShowsAndSharesAClientSideDecoratedWindowWithoutI
 // The picker is on the desktop the user is on, not on every desktop, and goes along when the
 // user switches to another one.
 TEST_P(ShareSourcesXTest, PickerGoesWithTheUserToAnotherDesktop) {
-  if (!GetParam().manager) GTEST_SKIP() << "desktops need a window manager";
+  if (!managed()) GTEST_SKIP() << "desktops need a window manager";
   const auto desktops = probe.cardinal(probe.root(), "_NET_NUMBER_OF_DESKTOPS");
   ASSERT_TRUE(desktops && *desktops >= 2) << "openbox offers one desktop";
   const std::uint32_t red = helper.createWindow("Red notes", kRed, 40, 40, 300, 200);
@@ -460,17 +462,20 @@ TEST_P(ShareSourcesXTest, PickerGridIsOnScreenBeforeThePicturesAreRead) {
   }
 }
 
-std::string describe(const Setup& setup) {
-  return std::string(setup.manager ? "UnderOpenbox" : "WithoutManager") +
-         (setup.compositor ? "Composited" : "Plain");
+// Without a manager and under openbox, with and without compositing, and the realistic desktops:
+// a focused full-screen application in front, under openbox and metacity.
+std::vector<DesktopOptions> pickerDesktops() {
+  std::vector<DesktopOptions> desktops;
+  for (const bool manager : {false, true})
+    for (const bool compositor : {false, true})
+      desktops.push_back(halvex::test::openboxIf(manager, compositor));
+  for (const DesktopOptions& desktop : halvex::test::realisticDesktops())
+    desktops.push_back(desktop);
+  return desktops;
 }
-void PrintTo(const Setup& setup, std::ostream* os) { *os << describe(setup); }
-std::string setupName(const ::testing::TestParamInfo<Setup>& info) { return describe(info.param); }
 
-INSTANTIATE_TEST_SUITE_P(X, ShareSourcesXTest,
-                         ::testing::Values(Setup{false, false}, Setup{false, true},
-                                           Setup{true, false}, Setup{true, true}),
-                         setupName);
+INSTANTIATE_TEST_SUITE_P(X, ShareSourcesXTest, ::testing::ValuesIn(pickerDesktops()),
+                         [](const auto& info) { return halvex::test::describe(info.param); });
 
 // Displays from RandR monitors: the primary first, ids even and never 0.
 TEST(ShareDisplaysX, MonitorsAreDisplaysWithSpacedIds) {

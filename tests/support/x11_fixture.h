@@ -69,6 +69,9 @@ class X11Probe {
   void movePointer(QPoint rootPosition);
   // Moves the pointer to a root position and clicks the left button (XTEST).
   void click(QPoint rootPosition);
+  // Moves the pointer to a root position as a mouse would (XTEST: raw motion events too, which
+  // a warp such as xdotool's mousemove does not make).
+  void moveTo(QPoint rootPosition);
 
   // Takes the compositing manager selection _NET_WM_CM_S<screen> as a stand-in compositor;
   // releaseCompositor() gives it up.

@@ -1,9 +1,15 @@
 #include "platform/pointer/pointer_grab.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QWidget>
+#include <chrono>
 
+#include "platform/pointer/pointer_motion_watch.h"
+#include "platform/runloop/run_loop.h"
 #include "platform/window/x_window_ops.h"
 #include "platform/x11/xcb_reply.h"
 
@@ -26,19 +32,57 @@ const char* statusText(std::uint8_t status) {
   }
 }
 
+void ungrab() {
+  if (xcb_connection_t* connection = x11::windowConnection()) {
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+  }
+}
+
+// True while a mouse button is down (the server's word, whoever's window it went down in).
+bool buttonHeld() {
+  xcb_connection_t* connection = x11::windowConnection();
+  if (!connection) return false;
+  const auto pointer = x11::fetch<xcb_query_pointer_reply_t>(
+      connection, xcb_query_pointer(connection, x11::rootWindow(connection)),
+      xcb_query_pointer_reply);
+  constexpr std::uint16_t kAnyButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
+                                       XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+  return pointer && (pointer->mask & kAnyButton) != 0;
+}
+
+// How soon a refused return is tried again: soon enough that a press a moment after the pointer
+// came back draws. Each try is a round trip or two, only while standing aside with the pointer
+// back and the grab refused.
+constexpr auto kRetryDelay = std::chrono::milliseconds(30);
+
 }  // namespace
 
-PointerGrab::PointerGrab() = default;
+PointerGrab::PointerGrab()
+    : retry_(std::make_unique<TimerSource>(kCommonModes, kRetryDelay, false,
+                                           [this] { comeBack(); })) {}
 
-PointerGrab::~PointerGrab() { release(); }
+PointerGrab::~PointerGrab() {
+  release();
+  *alive_ = false;
+}
 
 PointerGrab::Outcome PointerGrab::take(QWidget* window, std::string* why) {
   if (held_ && window_ == window) return Outcome::Taken;
   release();
   window_ = window;
+  if (!x11::windowConnection() || !window_ || !window_->internalWinId()) return Outcome::NoServer;
+  // Taken where the user is: from another monitor the grab begins standing aside.
+  if (onAnotherMonitor(QCursor::pos()) && standAside()) {
+    held_ = true;
+    QCoreApplication::instance()->installEventFilter(this);
+    return Outcome::Taken;
+  }
   const Outcome outcome = request(why);
-  held_ = outcome == Outcome::Taken;
-  if (held_) QCoreApplication::instance()->installEventFilter(this);
+  if (outcome != Outcome::Taken) return outcome;
+  held_ = true;
+  onServer_ = true;
+  QCoreApplication::instance()->installEventFilter(this);
   return outcome;
 }
 
@@ -70,25 +114,93 @@ PointerGrab::Outcome PointerGrab::request(std::string* why) {
 void PointerGrab::release() {
   if (!held_) return;
   held_ = false;
+  aside_ = false;
   QCoreApplication::instance()->removeEventFilter(this);
-  if (xcb_connection_t* connection = x11::windowConnection()) {
-    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    xcb_flush(connection);
+  dropWatch();
+  if (onServer_) {
+    onServer_ = false;
+    ungrab();
   }
 }
 
+bool PointerGrab::onAnotherMonitor(QPoint global) const {
+  if (!window_ || window_->geometry().contains(global)) return false;
+  // Off every monitor (a dead corner of a screen larger than its monitors) counts as over the
+  // window: nothing there to click.
+  return QGuiApplication::screenAt(global) != nullptr;
+}
+
+bool PointerGrab::standAside() {
+  if (aside_) return true;
+  if (!watch_ && !watchFailed_) {
+    watch_ = startPointerMotionWatch([this, alive = alive_] {
+      if (*alive) comeBack();
+    });
+    // XInput 2 does not come and go: without it the grab keeps the pointer everywhere.
+    watchFailed_ = !watch_;
+  }
+  if (!watch_) return false;
+  aside_ = true;
+  if (onServer_) {
+    onServer_ = false;
+    ungrab();
+  }
+  return true;
+}
+
+void PointerGrab::comeBack() {
+  if (!aside_) return;
+  if (!window_) return release();
+  retry_->cancel();
+  if (onAnotherMonitor(QCursor::pos())) return;
+  // A drag that began over another window goes on there until the button is let go; another
+  // client may hold the pointer for a moment (a window manager's click binding that has yet to
+  // replay a press). The pointer may rest meanwhile: it is tried again shortly.
+  if (buttonHeld() || request(nullptr) != Outcome::Taken) return retry_->start();
+  aside_ = false;
+  onServer_ = true;
+  dropWatch();
+}
+
+void PointerGrab::lose() {
+  held_ = false;
+  aside_ = false;
+  onServer_ = false;
+  QCoreApplication::instance()->removeEventFilter(this);
+  dropWatch();
+  if (lost_) lost_();
+}
+
+void PointerGrab::dropWatch() {
+  retry_->cancel();
+  // Never inside its own report (where it may be now): on the next turn of the loop.
+  if (!watch_) return;
+  RunLoop::post([watch = std::shared_ptr<PointerMotionWatch>(std::move(watch_))] {});
+}
+
 bool PointerGrab::eventFilter(QObject* watched, QEvent* event) {
-  // A drag of one of our windows may have taken the pointer for itself and let it go at the
-  // release; the grab goes back on once the buttons are up (harmless when nothing took it).
-  if (held_ && event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->isWindow()) {
-    if (!window_) {
-      held_ = false;
-    } else if (request(nullptr) != Outcome::Taken) {
-      held_ = false;
-      QCoreApplication::instance()->removeEventFilter(this);
-      if (lost_) lost_();
-    }
+  if (!held_ || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseMove && onServer_) {
+    // Onto another monitor with no button held: the windows there take their own clicks.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->buttons() == Qt::NoButton && onAnotherMonitor(mouse->globalPosition().toPoint()))
+      standAside();
+  } else if (event->type() == QEvent::MouseButtonRelease && !aside_ &&
+             static_cast<QWidget*>(watched)->isWindow()) {
+    // A drag of one of our windows may have taken the pointer for itself and let it go at the
+    // release; the grab goes back on once the buttons are up (harmless when nothing took it),
+    // unless the drag ended on another monitor.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool offToAnotherMonitor =
+        mouse->buttons() == Qt::NoButton && onAnotherMonitor(mouse->globalPosition().toPoint());
+    if (!window_)
+      release();
+    else if (offToAnotherMonitor && standAside())
+      ;  // taken again when the pointer comes back
+    else if (request(nullptr) == Outcome::Taken)
+      onServer_ = true;
+    else
+      lose();
   }
   return QObject::eventFilter(watched, event);
 }
