@@ -674,14 +674,14 @@ class AnnotationTwoMonitorsXTest : public ::testing::TestWithParam<DesktopOption
   // The user moves the pointer onto the shared monitor; with a drawing tool on and no
   // compositor the cover then holds it.
   ::testing::AssertionResult pointerOnSharedMonitor() {
-    probe.moveTo(shared().center());
+    probe.movePointer(shared().center());
     if (waitUntil([&] { return GetParam().compositor || probe.pointerGrabbedByAnother(); }))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the cover does not hold the pointer";
   }
   // And onto `at` on the other monitor, where nothing of ours holds it.
   ::testing::AssertionResult pointerOnOtherMonitor(QPoint at) {
-    probe.moveTo(at);
+    probe.movePointer(at);
     if (waitUntil([&] { return !probe.pointerGrabbedByAnother(); }))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the cover holds the pointer on the other monitor";

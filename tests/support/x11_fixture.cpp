@@ -242,13 +242,6 @@ void X11Probe::click(QPoint rootPosition) {
   xcb_flush(connection_);
 }
 
-void X11Probe::moveTo(QPoint rootPosition) {
-  xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
-                      static_cast<std::int16_t>(rootPosition.x()),
-                      static_cast<std::int16_t>(rootPosition.y()), 0);
-  xcb_flush(connection_);
-}
-
 void X11Probe::claimCompositor() {
   if (compositorWindow_) return;
   compositorWindow_ = xcb_generate_id(connection_);

@@ -64,14 +64,12 @@ class X11Probe {
   // mapToGlobal may lag behind a window manager's move of the frame.
   std::optional<QPoint> rootPosition(xcb_window_t window, QPoint local);
 
-  // Moves the pointer to a root position (XTEST), as a user's hand does before a click: what
-  // shows on hover shows.
+  // Moves the pointer to a root position as a user's hand does before a click (XTEST: what shows
+  // on hover shows, and raw motion events come, which a warp such as xdotool's mousemove does
+  // not make).
   void movePointer(QPoint rootPosition);
   // Moves the pointer to a root position and clicks the left button (XTEST).
   void click(QPoint rootPosition);
-  // Moves the pointer to a root position as a mouse would (XTEST: raw motion events too, which
-  // a warp such as xdotool's mousemove does not make).
-  void moveTo(QPoint rootPosition);
 
   // Takes the compositing manager selection _NET_WM_CM_S<screen> as a stand-in compositor;
   // releaseCompositor() gives it up.
