@@ -656,15 +656,8 @@ std::vector<DesktopOptions> twoMonitorDesktops() {
   return desktops;
 }
 
-class AnnotationTwoMonitorsXTest : public ::testing::TestWithParam<DesktopOptions> {
+class AnnotationTwoMonitorsXTest : public AnnotationDesktopXTest {
  protected:
-  void SetUp() override {
-    HX_REQUIRE_X();
-    ASSERT_TRUE(probe.connected());
-    ASSERT_TRUE(halvex::test::startDesktop(desktop, GetParam()));
-  }
-  void TearDown() override { manager.hide(); }
-
   QRect shared() const { return desktop.monitor(GetParam().applicationMonitor); }
   QRect other() const { return desktop.monitor(1 - GetParam().applicationMonitor); }
   QColor rootPixel(QPoint at) {
@@ -686,11 +679,6 @@ class AnnotationTwoMonitorsXTest : public ::testing::TestWithParam<DesktopOption
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the cover holds the pointer on the other monitor";
   }
-
-  halvex::test::Desktop desktop;
-  halvex::test::X11Probe probe;
-  std::vector<JsonValue> sent;
-  ScreenCaptureManager manager{[this](const JsonValue& m) { sent.push_back(m); }};
 };
 
 }  // namespace

@@ -20,31 +20,12 @@
 #include "support/test_env.h"
 
 using namespace std::chrono_literals;
-using halvex::test::DesktopOptions;
 using halvex::test::kBarControlRow;
 using halvex::test::nearColour;
 using halvex::test::pumpEventsFor;
 using halvex::test::waitUntil;
-using halvex::test::WindowManagerKind;
 
 namespace {
-
-// The realistic desktops, and two monitors under each manager with the application on the first
-// (the primary) and on the second.
-std::vector<DesktopOptions> sharingDesktops() {
-  std::vector<DesktopOptions> desktops = halvex::test::realisticDesktops();
-  for (const auto manager : {WindowManagerKind::Openbox, WindowManagerKind::Metacity}) {
-    for (const int applicationMonitor : {0, 1}) {
-      DesktopOptions options;
-      options.manager = manager;
-      options.monitors = 2;
-      options.fullScreenApplication = true;
-      options.applicationMonitor = applicationMonitor;
-      desktops.push_back(options);
-    }
-  }
-  return desktops;
-}
 
 class ContentBarSharingXTest : public halvex::test::ContentBarOnDesktopXTest {
  protected:
@@ -93,7 +74,8 @@ class ContentBarSharingXTest : public halvex::test::ContentBarOnDesktopXTest {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(X, ContentBarSharingXTest, ::testing::ValuesIn(sharingDesktops()),
+INSTANTIATE_TEST_SUITE_P(X, ContentBarSharingXTest,
+                         ::testing::ValuesIn(halvex::test::realisticDesktopsAndTwoMonitors()),
                          [](const auto& info) { return halvex::test::describe(info.param); });
 
 TEST_P(ContentBarSharingXTest, AboveTheSharedApplicationWhichKeepsTheFocusUntilTheBarIsClicked) {

@@ -37,7 +37,6 @@ namespace {
 
 namespace lw = halvex::little_window;
 using halvex::test::DesktopOptions;
-using halvex::test::WindowManagerKind;
 
 constexpr int kTiles = 4;
 // The multi layout of four videos (docs/video-area.md): the toolbar row, four tiles 2 apart, the
@@ -73,24 +72,6 @@ std::string rectName(const std::optional<QRect>& rect) {
   if (!rect) return "nowhere";
   return std::to_string(rect->x()) + "," + std::to_string(rect->y()) + " " +
          std::to_string(rect->width()) + "x" + std::to_string(rect->height());
-}
-
-// The realistic desktops, and two monitors under each manager with the application on the first
-// (under the window, which comes up on the primary monitor) and on the second (the user presents
-// there while the window comes up beside it).
-std::vector<DesktopOptions> littleWindowDesktops() {
-  std::vector<DesktopOptions> desktops = halvex::test::realisticDesktops();
-  for (const auto manager : {WindowManagerKind::Openbox, WindowManagerKind::Metacity}) {
-    for (const int applicationMonitor : {0, 1}) {
-      DesktopOptions options;
-      options.manager = manager;
-      options.monitors = 2;
-      options.fullScreenApplication = true;
-      options.applicationMonitor = applicationMonitor;
-      desktops.push_back(options);
-    }
-  }
-  return desktops;
 }
 
 class LittleWindowDesktopXTest : public ::testing::TestWithParam<DesktopOptions> {
@@ -185,7 +166,8 @@ class LittleWindowDesktopXTest : public ::testing::TestWithParam<DesktopOptions>
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(X, LittleWindowDesktopXTest, ::testing::ValuesIn(littleWindowDesktops()),
+INSTANTIATE_TEST_SUITE_P(X, LittleWindowDesktopXTest,
+                         ::testing::ValuesIn(halvex::test::realisticDesktopsAndTwoMonitors()),
                          [](const auto& info) { return halvex::test::describe(info.param); });
 
 // One user path per desktop: the window comes up with four videos above the application, which

@@ -44,6 +44,21 @@ std::vector<DesktopOptions> realisticDesktops() {
   return desktops;
 }
 
+std::vector<DesktopOptions> realisticDesktopsAndTwoMonitors() {
+  std::vector<DesktopOptions> desktops = realisticDesktops();
+  for (WindowManagerKind manager : {WindowManagerKind::Openbox, WindowManagerKind::Metacity}) {
+    for (int applicationMonitor : {0, 1}) {
+      DesktopOptions options;
+      options.manager = manager;
+      options.monitors = 2;
+      options.fullScreenApplication = true;
+      options.applicationMonitor = applicationMonitor;
+      desktops.push_back(options);
+    }
+  }
+  return desktops;
+}
+
 std::string describe(const DesktopOptions& options) {
   std::string name = describe(options.manager);
   name += options.compositor ? "_composite" : "_plain";

@@ -39,6 +39,9 @@ inline DesktopOptions openboxIf(bool wanted, bool compositor = false) {
 // The realistic desktops every floating window is checked on: openbox and metacity, each with
 // and without compositing, a focused full-screen application in front.
 std::vector<DesktopOptions> realisticDesktops();
+// Those, and two monitors under each manager with the application on the first (the primary)
+// and on the second.
+std::vector<DesktopOptions> realisticDesktopsAndTwoMonitors();
 
 // A name for test names, e.g. "metacity_composite_fullscreen".
 std::string describe(const DesktopOptions& options);

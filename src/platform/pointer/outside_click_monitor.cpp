@@ -22,10 +22,9 @@ class XInputClickMonitor final : public OutsideClickMonitor {
  public:
   explicit XInputClickMonitor(std::function<void()> onClick) : onClick_(std::move(onClick)) {}
   bool start() {
-    reader_ = RawInputReader::open("outside clicks", XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS,
-                                   [this](const std::vector<RawInputEvent>& events) {
-                                     report(events);
-                                   });
+    reader_ =
+        RawInputReader::open("outside clicks", XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS,
+                             [this](const std::vector<RawInputEvent>& events) { report(events); });
     return reader_ != nullptr;
   }
 

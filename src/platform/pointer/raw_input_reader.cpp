@@ -48,8 +48,8 @@ std::unique_ptr<RawInputReader> RawInputReader::open(const char* purpose, std::u
       new RawInputReader(connection, root, extension->major_opcode, std::move(batch)));
 }
 
-RawInputReader::RawInputReader(xcb_connection_t* connection, xcb_window_t root,
-                               std::uint8_t opcode, Batch batch)
+RawInputReader::RawInputReader(xcb_connection_t* connection, xcb_window_t root, std::uint8_t opcode,
+                               Batch batch)
     : connection_(connection), root_(root), opcode_(opcode), batch_(std::move(batch)) {
   // Every mode: what the pointer does counts while a modal loop runs as well.
   source_ = std::make_unique<SocketSource>(xcb_get_file_descriptor(connection_), kCommonModes,

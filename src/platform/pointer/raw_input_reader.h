@@ -27,8 +27,7 @@ class RawInputReader {
 
   // Selects the raw events of `mask` (XCB_INPUT_XI_EVENT_MASK_RAW_*) on the root. Nullptr without
   // an X server or without XInput 2; the reason goes to the system log, after `purpose`.
-  static std::unique_ptr<RawInputReader> open(const char* purpose, std::uint32_t mask,
-                                              Batch batch);
+  static std::unique_ptr<RawInputReader> open(const char* purpose, std::uint32_t mask, Batch batch);
   ~RawInputReader();
   RawInputReader(const RawInputReader&) = delete;
   RawInputReader& operator=(const RawInputReader&) = delete;
@@ -37,8 +36,7 @@ class RawInputReader {
   xcb_window_t root() const { return root_; }
 
  private:
-  RawInputReader(xcb_connection_t* connection, xcb_window_t root, std::uint8_t opcode,
-                 Batch batch);
+  RawInputReader(xcb_connection_t* connection, xcb_window_t root, std::uint8_t opcode, Batch batch);
   void drain();
 
   xcb_connection_t* connection_;
