@@ -660,10 +660,6 @@ class AnnotationTwoMonitorsXTest : public AnnotationDesktopXTest {
  protected:
   QRect shared() const { return desktop.monitor(GetParam().applicationMonitor); }
   QRect other() const { return desktop.monitor(1 - GetParam().applicationMonitor); }
-  QColor rootPixel(QPoint at) {
-    const QImage image = desktop.grabRoot(QRect(at, QSize(1, 1)));
-    return image.isNull() ? QColor() : QColor(image.pixel(0, 0));
-  }
   // The user moves the pointer onto the shared monitor; with a drawing tool on and no
   // compositor the cover then holds it.
   ::testing::AssertionResult pointerOnSharedMonitor() {
@@ -708,7 +704,7 @@ TEST_P(AnnotationTwoMonitorsXTest, AnnotatesTheSharedMonitorAndLeavesTheOtherAsI
   toolbar.hide();
   desktop.activateApplication();
   ASSERT_TRUE(desktop.applicationActive());
-  ASSERT_TRUE(waitUntil([&] { return near(rootPixel(*inMainClient), kBeneath); }));
+  ASSERT_TRUE(waitUntil([&] { return near(desktop.rootPixel(*inMainClient), kBeneath); }));
   const QImage otherBefore = desktop.grabRoot(other());
 
   // Sharing the slides' monitor: the picker gives the cover that display's frame (y up, as the
@@ -730,13 +726,13 @@ TEST_P(AnnotationTwoMonitorsXTest, AnnotatesTheSharedMonitorAndLeavesTheOtherAsI
   EXPECT_TRUE(shared().contains(panelOnRoot))
       << "the panel is at " << panelOnRoot.x() << "," << panelOnRoot.y();
   const QPoint grip = panelOnRoot.topLeft() + QPoint(6, panel.height() / 2);
-  EXPECT_TRUE(waitUntil([&] { return isDark(rootPixel(grip)); }))
-      << "the panel's grip shows " << rootPixel(grip).name().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return isDark(desktop.rootPixel(grip)); }))
+      << "the panel's grip shows " << desktop.rootPixel(grip).name().toStdString();
 
   // The remote stroke and a pen stroke of the pointer, in the shared monitor's place.
   const QPoint o = shared().topLeft();
-  EXPECT_TRUE(waitUntil([&] { return near(rootPixel(o + QPoint(200, 270)), kStroke, 40); }))
-      << "the remote stroke: " << rootPixel(o + QPoint(200, 270)).name().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return near(desktop.rootPixel(o + QPoint(200, 270)), kStroke, 40); }))
+      << "the remote stroke: " << desktop.rootPixel(o + QPoint(200, 270)).name().toStdString();
   ASSERT_TRUE(drawPenStroke(o));
   ASSERT_TRUE(waitUntil([&] { return sent.size() >= 2; })) << sent.size();
   const JsonValue first = halvex::message::decodeJson(sent[0][kActionValue].get<std::string>());
@@ -747,9 +743,9 @@ TEST_P(AnnotationTwoMonitorsXTest, AnnotatesTheSharedMonitorAndLeavesTheOtherAsI
   EXPECT_TRUE(waitUntil([&] {
     return strokeAround(desktop.grabRoot(QRect(penStroke - QPoint(2, 2), QSize(5, 5))), {2, 2});
   })) << "the pen stroke: "
-      << rootPixel(penStroke).name().toStdString();
-  EXPECT_TRUE(near(rootPixel(o + QPoint(700, 600)), desktop.applicationColour()))
-      << rootPixel(o + QPoint(700, 600)).name().toStdString();
+      << desktop.rootPixel(penStroke).name().toStdString();
+  EXPECT_TRUE(near(desktop.rootPixel(o + QPoint(700, 600)), desktop.applicationColour()))
+      << desktop.rootPixel(o + QPoint(700, 600)).name().toStdString();
 
   // The toolbar's save button, clicked: the picture is the shared monitor with its strokes.
   const auto button = [&](QWidget* b) {
@@ -788,18 +784,15 @@ TEST_P(AnnotationTwoMonitorsXTest, AnnotatesTheSharedMonitorAndLeavesTheOtherAsI
 
   // The toolbar's tools, clicked: the highlighter, then the mouse, which lets a click through
   // to the slides.
-  probe.click(*button(toolbar.highlighterButton()));
-  EXPECT_TRUE(waitUntil([&] {
-    return toolbar.toolIndex() == halvex::annotation::HXWhiteboardToolHighlighter &&
-           reportedTool(snapshots.sent()) == halvex::annotation::HXWhiteboardToolHighlighter;
-  })) << "tool "
-      << toolbar.toolIndex() << ", reported " << reportedTool(snapshots.sent());
-  probe.click(*button(toolbar.mouseButton()));
-  EXPECT_TRUE(waitUntil([&] {
-    return toolbar.toolIndex() == halvex::annotation::HXWhiteboardToolMouse &&
-           reportedTool(snapshots.sent()) == halvex::annotation::HXWhiteboardToolMouse;
-  })) << "tool "
-      << toolbar.toolIndex() << ", reported " << reportedTool(snapshots.sent());
+  const auto choose = [&](QWidget* tool, std::int64_t index) {
+    probe.click(*button(tool));
+    EXPECT_TRUE(waitUntil([&] {
+      return toolbar.toolIndex() == std::uint64_t(index) && reportedTool(snapshots.sent()) == index;
+    })) << "tool "
+        << toolbar.toolIndex() << ", reported " << reportedTool(snapshots.sent());
+  };
+  choose(toolbar.highlighterButton(), halvex::annotation::HXWhiteboardToolHighlighter);
+  choose(toolbar.mouseButton(), halvex::annotation::HXWhiteboardToolMouse);
   ASSERT_TRUE(waitUntil([&] { return !probe.pointerGrabbedByAnother(); }));
   probe.click(o + QPoint(700, 600));
   EXPECT_TRUE(waitUntil([&] { return desktop.applicationClicks() == 1; }))

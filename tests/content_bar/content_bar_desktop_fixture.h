@@ -53,7 +53,7 @@ class ContentBarOnDesktopXTest : public ::testing::TestWithParam<DesktopOptions>
     noteWhereTheBarIs();
     ASSERT_TRUE(waitUntil([&] { return barShows(); }))
         << "no control row at " << rowPoint_.x() << "," << rowPoint_.y() << ": "
-        << rootPixel(rowPoint_).name().toStdString();
+        << desktop.rootPixel(rowPoint_).name().toStdString();
   }
   void TearDown() override {
     bar.reset();
@@ -73,10 +73,6 @@ class ContentBarOnDesktopXTest : public ::testing::TestWithParam<DesktopOptions>
     return probe.rootPosition(barWindow(), inWindow).value_or(QPoint(-1, -1));
   }
   QRect onRoot(const QWidget* part) { return {onRoot(part, QPoint(0, 0)), part->size()}; }
-  QColor rootPixel(QPoint at) {
-    const QImage pixel = desktop.grabRoot(QRect(at, QSize(1, 1)));
-    return pixel.isNull() ? QColor() : QColor(pixel.pixel(0, 0));
-  }
 
   // Records where the control row shows while the bar is down, and the top edge above it where
   // its strip is while it is up: call while the bar is down, after it has moved.
@@ -85,11 +81,11 @@ class ContentBarOnDesktopXTest : public ::testing::TestWithParam<DesktopOptions>
     topEdge_ = QPoint(onRoot(view()->contentBarView, view()->contentBarView->rect().center()).x(),
                       onRoot(view(), QPoint(0, 0)).y());
   }
-  bool barShows() { return nearColour(rootPixel(rowPoint_), kBarControlRow); }
+  bool barShows() { return nearColour(desktop.rootPixel(rowPoint_), kBarControlRow); }
   // Out of sight, a strip in the row's colour at the top edge (and nothing of the bar below it).
   bool onlyTheStripShows() {
-    return nearColour(rootPixel(rowPoint_), desktop.applicationColour()) &&
-           nearColour(rootPixel(topEdge_), kBarControlRow);
+    return nearColour(desktop.rootPixel(rowPoint_), desktop.applicationColour()) &&
+           nearColour(desktop.rootPixel(topEdge_), kBarControlRow);
   }
   // The pointer comes from the middle of the display up to the top edge, as a user moves it.
   void pointerToTheTopEdge() {

@@ -41,13 +41,15 @@ class ContentBarSharingXTest : public halvex::test::ContentBarOnDesktopXTest {
         << "the control row at " << row.x() << "," << row.y() << " is not wholly on its monitor";
     // Both ends of the row, inside its rounded corners: neither is cut off or hidden.
     for (const QPoint end : {row.topLeft() + QPoint(4, 6), row.topRight() + QPoint(-4, 6)}) {
-      EXPECT_TRUE(waitUntil([&] { return nearColour(rootPixel(end), kBarControlRow); }))
-          << "at " << end.x() << "," << end.y() << ": " << rootPixel(end).name().toStdString();
+      EXPECT_TRUE(waitUntil([&] { return nearColour(desktop.rootPixel(end), kBarControlRow); }))
+          << "at " << end.x() << "," << end.y() << ": "
+          << desktop.rootPixel(end).name().toStdString();
     }
     if (desktop.options().monitors < 2) return;
     const QRect other = desktop.monitor(monitor.x() == 0 ? 1 : 0);
     const QPoint there = rowPoint_ - monitor.topLeft() + other.topLeft();
-    EXPECT_FALSE(nearColour(rootPixel(there), kBarControlRow)) << "the bar shows on both monitors";
+    EXPECT_FALSE(nearColour(desktop.rootPixel(there), kBarControlRow))
+        << "the bar shows on both monitors";
   }
 
   // The application still holds the focus and is the active window a moment after `what`: a
@@ -93,7 +95,7 @@ TEST_P(ContentBarSharingXTest, AboveTheSharedApplicationWhichKeepsTheFocusUntilT
     expectWhollyOn(sharedMonitor());
     expectApplicationKeepsTheFocus("when the bar moved to its monitor");
   }
-  ASSERT_TRUE(nearColour(rootPixel(restingPoint()), desktop.applicationColour()));
+  ASSERT_TRUE(nearColour(desktop.rootPixel(restingPoint()), desktop.applicationColour()));
 
   // Up after 4 s, its strip at the shared monitor's top edge, and back with the pointer there.
   clock.advance(4s);
@@ -118,7 +120,7 @@ TEST_P(ContentBarSharingXTest, AboveTheSharedApplicationWhichKeepsTheFocusUntilT
   EXPECT_TRUE(waitUntil([&] { return probe.inputFocus() == barWindow(); }))
       << "the click did not make the bar ours";
   // The application is still full screen beneath, and the bar above it.
-  EXPECT_TRUE(nearColour(rootPixel(restingPoint()), desktop.applicationColour()));
+  EXPECT_TRUE(nearColour(desktop.rootPixel(restingPoint()), desktop.applicationColour()));
   EXPECT_TRUE(barShows());
 
   // A click back in the application: it has the keyboard again, and the bar stays above it.

@@ -116,11 +116,6 @@ class LittleWindowDesktopXTest : public ::testing::TestWithParam<DesktopOptions>
         kSeenLimit);
   }
 
-  QColor rootPixel(QPoint at) {
-    const QImage image = desktop.grabRoot(QRect(at, QSize(1, 1)));
-    return image.isNull() ? QColor() : image.pixelColor(0, 0);
-  }
-
   // The window's rectangle on the root as the X server holds it.
   std::optional<QRect> serverRect(xcb_window_t window) {
     xcb_connection_t* connection = desktop.probe().connection();
@@ -133,7 +128,8 @@ class LittleWindowDesktopXTest : public ::testing::TestWithParam<DesktopOptions>
 
   bool tilesShowTheirColours(QPoint windowOrigin) {
     for (int slot = 0; slot < kTiles; ++slot) {
-      if (!nearColour(rootPixel(windowOrigin + tileSpot(slot)), tileColours[slot])) return false;
+      if (!nearColour(desktop.rootPixel(windowOrigin + tileSpot(slot)), tileColours[slot]))
+        return false;
     }
     return true;
   }
@@ -141,7 +137,7 @@ class LittleWindowDesktopXTest : public ::testing::TestWithParam<DesktopOptions>
   std::string tileColoursShown(QPoint windowOrigin) {
     std::string shown;
     for (int slot = 0; slot < kTiles; ++slot)
-      shown += " " + colourName(rootPixel(windowOrigin + tileSpot(slot)));
+      shown += " " + colourName(desktop.rootPixel(windowOrigin + tileSpot(slot)));
     return shown;
   }
 
@@ -195,7 +191,7 @@ TEST_P(LittleWindowDesktopXTest, ShowsVideoAboveTheApplicationAndItsToolbarAnswe
   for (int slot = 0; slot < kTiles; ++slot) spots.push_back(expected.topLeft() + tileSpot(slot));
   std::vector<QColor> before;
   for (const QPoint spot : spots) {
-    before.push_back(rootPixel(spot));
+    before.push_back(desktop.rootPixel(spot));
     if (overApplication) {
       ASSERT_EQ(before.back(), desktop.applicationColour())
           << "not the application beneath: " << colourName(before.back());
@@ -220,9 +216,12 @@ TEST_P(LittleWindowDesktopXTest, ShowsVideoAboveTheApplicationAndItsToolbarAnswe
   // the keyboard meanwhile.
   probe.movePointer(expected.topLeft() + kHoverSpot);
   EXPECT_TRUE(halvex::test::waitUntil(
-      [&] { return nearColour(rootPixel(expected.topLeft() + kToolbarSpot), kToolbarColour, 4); },
+      [&] {
+        return nearColour(desktop.rootPixel(expected.topLeft() + kToolbarSpot), kToolbarColour, 4);
+      },
       kSeenLimit))
-      << "no toolbar on the root: " << colourName(rootPixel(expected.topLeft() + kToolbarSpot));
+      << "no toolbar on the root: "
+      << colourName(desktop.rootPixel(expected.topLeft() + kToolbarSpot));
   EXPECT_TRUE(desktop.applicationActive()) << "the hover took the focus from the application";
 
   // A real click on the camera button reaches the main client, and not the application below.
@@ -241,7 +240,7 @@ TEST_P(LittleWindowDesktopXTest, ShowsVideoAboveTheApplicationAndItsToolbarAnswe
   EXPECT_TRUE(halvex::test::waitUntil(
       [&] {
         for (std::size_t i = 0; i < spots.size(); ++i) {
-          if (rootPixel(spots[i]) != before[i]) return false;
+          if (desktop.rootPixel(spots[i]) != before[i]) return false;
         }
         return true;
       },

@@ -299,4 +299,9 @@ QImage Desktop::grabRoot(const QRect& rect) {
   return image;
 }
 
+QColor Desktop::rootPixel(QPoint at) {
+  const QImage pixel = grabRoot(QRect(at, QSize(1, 1)));
+  return pixel.isNull() ? QColor() : QColor(pixel.pixel(0, 0));
+}
+
 }  // namespace halvex::test

@@ -87,6 +87,8 @@ class Desktop {
   QRect monitor(int index) const;
   // What the screen shows: the root's pixels (what a compositor painted, when one runs).
   QImage grabRoot(const QRect& rect);
+  // One pixel of it; invalid when the root could not be read.
+  QColor rootPixel(QPoint at);
 
  private:
   std::string startApplication();

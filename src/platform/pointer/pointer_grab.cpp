@@ -1,5 +1,7 @@
 #include "platform/pointer/pointer_grab.h"
 
+#include <xcb/xinput.h>
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -7,8 +9,9 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <chrono>
+#include <vector>
 
-#include "platform/pointer/pointer_motion_watch.h"
+#include "platform/pointer/raw_input_reader.h"
 #include "platform/runloop/run_loop.h"
 #include "platform/window/x_window_ops.h"
 #include "platform/x11/xcb_reply.h"
@@ -73,17 +76,13 @@ PointerGrab::Outcome PointerGrab::take(QWidget* window, std::string* why) {
   window_ = window;
   if (!x11::windowConnection() || !window_ || !window_->internalWinId()) return Outcome::NoServer;
   // Taken where the user is: from another monitor the grab begins standing aside.
-  if (onAnotherMonitor(QCursor::pos()) && standAside()) {
-    held_ = true;
-    QCoreApplication::instance()->installEventFilter(this);
-    return Outcome::Taken;
+  if (!(onAnotherMonitor(QCursor::pos()) && standAside())) {
+    const Outcome outcome = request(why);
+    if (outcome != Outcome::Taken) return outcome;
   }
-  const Outcome outcome = request(why);
-  if (outcome != Outcome::Taken) return outcome;
   held_ = true;
-  onServer_ = true;
   QCoreApplication::instance()->installEventFilter(this);
-  return outcome;
+  return Outcome::Taken;
 }
 
 PointerGrab::Outcome PointerGrab::request(std::string* why) {
@@ -113,14 +112,9 @@ PointerGrab::Outcome PointerGrab::request(std::string* why) {
 
 void PointerGrab::release() {
   if (!held_) return;
-  held_ = false;
-  aside_ = false;
-  QCoreApplication::instance()->removeEventFilter(this);
-  dropWatch();
-  if (onServer_) {
-    onServer_ = false;
-    ungrab();
-  }
+  const bool onServer = !aside_;
+  forget();
+  if (onServer) ungrab();
 }
 
 bool PointerGrab::onAnotherMonitor(QPoint global) const {
@@ -133,18 +127,19 @@ bool PointerGrab::onAnotherMonitor(QPoint global) const {
 bool PointerGrab::standAside() {
   if (aside_) return true;
   if (!watch_ && !watchFailed_) {
-    watch_ = startPointerMotionWatch([this, alive = alive_] {
-      if (*alive) comeBack();
-    });
+    watch_ = RawInputReader::open(
+        "pointer motion",
+        XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE,
+        // Only where the pointer is now counts: one look for everything read together.
+        [this, alive = alive_](const std::vector<RawInputEvent>&) {
+          if (*alive) comeBack();
+        });
     // XInput 2 does not come and go: without it the grab keeps the pointer everywhere.
     watchFailed_ = !watch_;
   }
   if (!watch_) return false;
+  if (held_) ungrab();  // held on the server until now
   aside_ = true;
-  if (onServer_) {
-    onServer_ = false;
-    ungrab();
-  }
   return true;
 }
 
@@ -158,16 +153,18 @@ void PointerGrab::comeBack() {
   // replay a press). The pointer may rest meanwhile: it is tried again shortly.
   if (buttonHeld() || request(nullptr) != Outcome::Taken) return retry_->start();
   aside_ = false;
-  onServer_ = true;
+  dropWatch();
+}
+
+void PointerGrab::forget() {
+  held_ = false;
+  aside_ = false;
+  QCoreApplication::instance()->removeEventFilter(this);
   dropWatch();
 }
 
 void PointerGrab::lose() {
-  held_ = false;
-  aside_ = false;
-  onServer_ = false;
-  QCoreApplication::instance()->removeEventFilter(this);
-  dropWatch();
+  forget();
   if (lost_) lost_();
 }
 
@@ -175,12 +172,12 @@ void PointerGrab::dropWatch() {
   retry_->cancel();
   // Never inside its own report (where it may be now): on the next turn of the loop.
   if (!watch_) return;
-  RunLoop::post([watch = std::shared_ptr<PointerMotionWatch>(std::move(watch_))] {});
+  RunLoop::post([watch = std::shared_ptr<RawInputReader>(std::move(watch_))] {});
 }
 
 bool PointerGrab::eventFilter(QObject* watched, QEvent* event) {
   if (!held_ || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
-  if (event->type() == QEvent::MouseMove && onServer_) {
+  if (event->type() == QEvent::MouseMove && !aside_) {
     // Onto another monitor with no button held: the windows there take their own clicks.
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->buttons() == Qt::NoButton && onAnotherMonitor(mouse->globalPosition().toPoint()))
@@ -193,14 +190,13 @@ bool PointerGrab::eventFilter(QObject* watched, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const bool offToAnotherMonitor =
         mouse->buttons() == Qt::NoButton && onAnotherMonitor(mouse->globalPosition().toPoint());
-    if (!window_)
+    if (!window_) {
       release();
-    else if (offToAnotherMonitor && standAside())
-      ;  // taken again when the pointer comes back
-    else if (request(nullptr) == Outcome::Taken)
-      onServer_ = true;
-    else
+    } else if (offToAnotherMonitor && standAside()) {
+      // taken again when the pointer comes back
+    } else if (request(nullptr) != Outcome::Taken) {
       lose();
+    }
   }
   return QObject::eventFilter(watched, event);
 }

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace halvex::platform {
 
-class PointerMotionWatch;
+class RawInputReader;
 class TimerSource;
 
 // Holds an active pointer grab for one of our top-level windows, so that presses and drags over
@@ -60,15 +60,18 @@ class PointerGrab : public QObject {
   // Standing aside: takes the pointer again once it is back over the window with no button
   // held, or tries again a little later.
   void comeBack();
+  // Held no more, on the server or aside: the grab itself is the caller's to end.
+  void forget();
   void lose();
   void dropWatch();
 
   QPointer<QWidget> window_;
   bool held_ = false;
-  bool onServer_ = false;  // the server holds the grab now (held and not standing aside)
+  // Held but standing aside: the server holds the grab while held and not aside.
   bool aside_ = false;
-  std::unique_ptr<PointerMotionWatch> watch_;  // while standing aside
-  bool watchFailed_ = false;                   // no XInput 2: never stands aside
+  // XInput 2 raw motion and button releases while standing aside, on a connection of its own.
+  std::unique_ptr<RawInputReader> watch_;
+  bool watchFailed_ = false;  // no XInput 2: never stands aside
   // Standing aside with the pointer back: another client held the pointer, or a button was down.
   std::unique_ptr<TimerSource> retry_;
   std::function<void()> lost_;
