@@ -1,7 +1,7 @@
 // The idle companion: what halvex-subapp costs while nothing happens, started with nothing shown
-// and with the content bar shown (a stand-in main client answering it). Reports CPU (percent of one core), wake-ups per second
-// (context switches of all its threads) and resident memory, over HALVEX_IDLE_SECONDS (30 by
-// default) after two seconds of warm-up. The baseline is the same figures for a process that only
+// and with the content bar shown (a stand-in main client answering it). Reports CPU (percent of
+// one core), wake-ups per second (context switches of all its threads) and resident memory, over
+// HALVEX_IDLE_SECONDS (30 by default) after two seconds of warm-up. The baseline is the same figures for a process that only
 // sleeps, so the counting itself is visible.
 
 #include <benchmark/benchmark.h>
